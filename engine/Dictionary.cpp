@@ -1,0 +1,83 @@
+#include "engine/Dictionary.h"
+
+namespace eng {
+
+namespace {
+template <class Map, class Key>
+void put(Map& map, const Key& key, Object* object) {
+  object->retain();
+  auto it = map.find(key);
+  if (it != map.end()) {
+    Object* old = it->second;
+    it->second = object;
+    old->release();
+  } else {
+    map.emplace(key, object);
+  }
+}
+template <class Map, class Key>
+void erase(Map& map, const Key& key) {
+  auto it = map.find(key);
+  if (it == map.end()) return;
+  Object* old = it->second;
+  map.erase(it);
+  old->release();
+}
+}  // namespace
+
+Dictionary* Dictionary::create() { return autoreleased(new Dictionary()); }
+
+Dictionary::~Dictionary() { removeAllObjects(); }
+
+bool Dictionary::setObject(Object* object, const std::string& key) {
+  if (!object || m_kind == KeyKind::Int) return false;
+  m_kind = KeyKind::String;
+  put(m_byString, key, object);
+  return true;
+}
+
+bool Dictionary::setObject(Object* object, long long key) {
+  if (!object || m_kind == KeyKind::String) return false;
+  m_kind = KeyKind::Int;
+  put(m_byInt, key, object);
+  return true;
+}
+
+Object* Dictionary::objectForKey(const std::string& key) const {
+  auto it = m_byString.find(key);
+  return it == m_byString.end() ? nullptr : it->second;
+}
+
+Object* Dictionary::objectForKey(long long key) const {
+  auto it = m_byInt.find(key);
+  return it == m_byInt.end() ? nullptr : it->second;
+}
+
+void Dictionary::removeObjectForKey(const std::string& key) { erase(m_byString, key); }
+void Dictionary::removeObjectForKey(long long key) { erase(m_byInt, key); }
+
+void Dictionary::removeAllObjects() {
+  std::map<std::string, Object*> s;
+  std::map<long long, Object*> i;
+  s.swap(m_byString);
+  i.swap(m_byInt);
+  for (auto& kv : s) kv.second->release();
+  for (auto& kv : i) kv.second->release();
+  m_kind = KeyKind::None;
+}
+
+unsigned Dictionary::count() const { return static_cast<unsigned>(m_byString.size() + m_byInt.size()); }
+
+std::vector<std::string> Dictionary::stringKeys() const {
+  std::vector<std::string> keys;
+  for (auto& kv : m_byString) keys.push_back(kv.first);
+  return keys;
+}
+
+std::vector<long long> Dictionary::intKeys() const {
+  std::vector<long long> keys;
+  for (auto& kv : m_byInt) keys.push_back(kv.first);
+  return keys;
+}
+
+}  // namespace eng

@@ -1,0 +1,37 @@
+// Dictionary of engine objects keyed either by strings or by integers (one kind per
+// dictionary, fixed by the first insertion); holds one reference to each value.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+#include "engine/Object.h"
+
+namespace eng {
+
+class Dictionary : public Object {
+public:
+  enum class KeyKind { None, String, Int };
+  static Dictionary* create();  // autoreleased
+  Dictionary() {}
+  ~Dictionary() override;
+
+  // Both return false (and keep nothing) when the key kind differs from the dictionary's.
+  bool setObject(Object* object, const std::string& key);
+  bool setObject(Object* object, long long key);
+  Object* objectForKey(const std::string& key) const;
+  Object* objectForKey(long long key) const;
+  void removeObjectForKey(const std::string& key);
+  void removeObjectForKey(long long key);
+  void removeAllObjects();
+  unsigned count() const;
+  KeyKind keyKind() const { return m_kind; }
+  std::vector<std::string> stringKeys() const;
+  std::vector<long long> intKeys() const;
+
+private:
+  KeyKind m_kind = KeyKind::None;
+  std::map<std::string, Object*> m_byString;
+  std::map<long long, Object*> m_byInt;
+};
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#include "engine/Object.h"
+#include <atomic>
+#include "engine/ReleasePool.h"
+#include "support/Assert.h"
+
+namespace eng {
+
+namespace {
+std::atomic<uint32_t> g_nextId{1};
+std::atomic<Object::DestroyObserver> g_destroyObserver{nullptr};
+}  // namespace
+
+Object::Object() : PelMemoryObject(), m_refCount(1), m_id(g_nextId++) {}
+Object::Object(const Object&) : PelMemoryObject(), m_refCount(1), m_id(g_nextId++) {}
+
+Object::~Object() {
+  if (DestroyObserver obs = g_destroyObserver.load()) obs(this);
+}
+
+void Object::retain() {
+  PEL_ASSERT(m_refCount > 0);
+  ++m_refCount;
+}
+
+void Object::release() {
+  PEL_ASSERT(m_refCount > 0);
+  if (m_refCount == 0) return;
+  if (--m_refCount == 0) delete this;
+}
+
+Object* Object::autorelease() {
+  ReleasePool::current().add(this);
+  return this;
+}
+
+void Object::setDestroyObserver(DestroyObserver observer) { g_destroyObserver = observer; }
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+// Reference-counted base of every engine object (and of the game's objects built on them).
+// Objects start with one reference; autorelease() defers one release to the end of the frame.
+#pragma once
+#include <cstdint>
+#include "PelMemory/PelMemoryObject.h"
+
+namespace eng {
+
+class Object : public PelMemoryObject {
+public:
+  Object();
+  // A copy is a new object: it starts with one reference of its own.
+  Object(const Object& other);
+  Object& operator=(const Object&) { return *this; }
+  virtual ~Object();
+
+  void retain();
+  void release();
+  Object* autorelease();
+  unsigned retainCount() const { return m_refCount; }
+  // Process-unique, never reused; scripts track objects by it.
+  uint32_t objectId() const { return m_id; }
+
+  // Called from the destructor of every object (the script layer invalidates its references).
+  using DestroyObserver = void (*)(Object*);
+  static void setDestroyObserver(DestroyObserver observer);
+
+private:
+  unsigned m_refCount;
+  uint32_t m_id;
+};
+
+template <class T>
+T* autoreleased(T* object) {
+  if (object) object->autorelease();
+  return object;
+}
+
+}  // namespace eng

@@ -1,0 +1,9 @@
+#include "support/Assert.h"
+#include <cstdio>
+#include "engine/MessageBox.h"
+
+void PelAssertFailed(const char* file, const char* function, int line) {
+  char text[1024];
+  std::snprintf(text, sizeof text, "%s function:%s line:%d", file ? file : "", function ? function : "", line);
+  eng::MessageBox(text, "Assert error");
+}
