@@ -7,6 +7,7 @@
 #include "ResourcesManager/Bundle/ResourceStreamBundle.h"
 #include "ResourcesManager/Bundle/ResourceStreamCache.h"
 #include "engine/FileUtils.h"
+#include "support/FileSystem.h"
 #include "support/Assert.h"
 #include "support/Log.h"
 
@@ -78,4 +79,4 @@ ResourceStream* ResourcesManagerBundle::LoadFileWithBulde(const char* path) {
 
 ResourceStream* ResourcesManagerBundle::LoadFileWithCache(uint64_t key) { return ResourceStreamCache::create(key); }
 
-std::string ResourcesManagerBundle::documentPath() { return eng::FileUtils::getWritablePath() + "Documents/"; }
+std::string ResourcesManagerBundle::documentPath() { return GetDocumentPath(); }
