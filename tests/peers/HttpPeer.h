@@ -21,19 +21,23 @@ public:
   explicit HttpPeer(const std::string& root) : m_root(root) {
     const std::string script = std::string(ZOR_TEST_SOURCE_DIR) + "/peers/http_file_server.py";
     const std::string portFile = m_dir.file("port"), log = logPath(), rules = rulesPath();
+    // The system's interpreter when there is one (a wrapper in PATH may not exec it directly).
+    const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
     m_pid = ::fork();
     if (m_pid == 0) {
-      ::execlp("python3", "python3", script.c_str(), "--root", root.c_str(), "--port-file", portFile.c_str(), "--log",
+      ::setpgid(0, 0);  // its own group: stopping it stops whatever it started
+      ::execlp(python, python, script.c_str(), "--root", root.c_str(), "--port-file", portFile.c_str(), "--log",
                log.c_str(), "--rules", rules.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    for (int i = 0; i < 500 && m_port == 0; ++i) {
+    for (int i = 0; i < 2000 && m_port == 0; ++i) {
       std::ifstream in(portFile);
       if (!(in >> m_port)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
   ~HttpPeer() {
     if (m_pid > 0) {
+      ::kill(-m_pid, SIGTERM);
       ::kill(m_pid, SIGTERM);
       ::waitpid(m_pid, nullptr, 0);
     }
