@@ -1,0 +1,18 @@
+// Drawing primitives over GLES 2. Every call does nothing unless a drawing context is
+// current (see RenderContext), so the scene graph runs the same with and without one.
+#pragma once
+#include "engine/Color.h"
+#include "engine/Geometry.h"
+
+namespace eng {
+
+class Renderer {
+public:
+  static bool isReady();
+  static void beginFrame(const Color4F& clear);
+  static void endFrame();
+  static void setScissor(int x, int y, int width, int height);  // pixels
+  static void clearScissor();
+};
+
+}  // namespace eng
