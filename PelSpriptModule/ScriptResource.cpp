@@ -1,14 +1,13 @@
 #include "PelSpriptModule/ScriptResource.h"
-
-namespace {
-ScriptResourceReader& reader() {
-  static ScriptResourceReader r;
-  return r;
-}
-}  // namespace
+#include "ResourcesManager/ResourcesManager.h"
 
 bool LoadScriptResource(const char* path, ScriptResource& out) {
-  return path && reader() && reader()(path, out);
+  ResourceStream* stream = ResourcesManager::LoadFile(path);
+  if (!stream) return false;
+  CResourceRelease release(stream);
+  const void* content = stream->data();
+  if (!content && stream->getSize() != 0) return false;
+  out.bytes.assign(static_cast<const char*>(content), content ? stream->getSize() : 0);
+  out.chunkName = stream->getPath();
+  return true;
 }
-
-void SetScriptResourceReader(ScriptResourceReader r) { reader() = std::move(r); }

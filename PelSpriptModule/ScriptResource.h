@@ -1,7 +1,6 @@
 // How the Lua host reads scripts out of the resource system: the whole content of a resource and
 // the chunk name to compile it under (the stream's path).
 #pragma once
-#include <functional>
 #include <string>
 
 struct ScriptResource {
@@ -9,9 +8,5 @@ struct ScriptResource {
   std::string chunkName;
 };
 
-// False when the resource system has no such resource.
+// False when the resource system has no such resource (or cannot produce its content).
 bool LoadScriptResource(const char* path, ScriptResource& out);
-
-// Replaces the reader (null restores the default, which reads nothing).
-using ScriptResourceReader = std::function<bool(const char* path, ScriptResource& out)>;
-void SetScriptResourceReader(ScriptResourceReader reader);

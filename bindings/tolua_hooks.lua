@@ -27,7 +27,7 @@ local function isEngineObject(name)
     if name == 'eng::Object' then return true end
     seen[name] = true
     local class = _global_classes[name]
-    name = class and class.base
+    name = class and class.btype  -- the base, qualified
   end
   return false
 end

@@ -4,8 +4,8 @@
 #include <vector>
 #include <lua.hpp>
 #include "fixtures/LuaTestUtil.h"
+#include "fixtures/MemoryResources.h"
 #include "PelSpriptModule/PelLuaStack.h"
-#include "PelSpriptModule/ScriptResource.h"
 #include "androidhost/AndroidLog.h"
 #include "engine/MessageBox.h"
 #include "engine/ReleasePool.h"
@@ -14,24 +14,6 @@
 namespace {
 
 int depthSeen = -1;
-
-// Scripts served from memory; remembers every path asked for.
-struct FakeResources {
-  std::map<std::string, std::string> files;
-  std::string chunkName = "@bundle";
-  std::vector<std::string> asked;
-
-  void install() {
-    SetScriptResourceReader([this](const char* path, ScriptResource& out) {
-      asked.push_back(path);
-      auto it = files.find(path);
-      if (it == files.end()) return false;
-      out.bytes = it->second;
-      out.chunkName = chunkName;
-      return true;
-    });
-  }
-};
 
 bool logged(const std::string& text) {
   for (const auto& line : androidhost::recentLogLines()) {
@@ -53,7 +35,8 @@ protected:
   void SetUp() override {
     eng::clearMessageBoxes();
     androidhost::clearLogLines();
-    resources.install();
+    resources = zortest::MemoryResources::install();
+    resources->streamPath = "@bundle";
     stack = CPelLuaStack::create();
     stack->retain();
     eng::ReleasePool::current().drain();
@@ -61,10 +44,10 @@ protected:
   }
   void TearDown() override {
     stack->release();
-    SetScriptResourceReader(nullptr);
+    zortest::MemoryResources::uninstall();
   }
 
-  FakeResources resources;
+  zortest::MemoryResources* resources = nullptr;
   CPelLuaStack* stack = nullptr;
   lua_State* L = nullptr;
 };
@@ -105,10 +88,10 @@ TEST_F(LuaStack, ResourceLoaderRunsSecondAmongTheLoaders) {
 }
 
 TEST_F(LuaStack, RequireAsksTheBundleForTheNameAsGiven) {
-  resources.files["ui.main.lua"] = "return { answer = 42 }";
+  resources->files["ui.main.lua"] = "return { answer = 42 }";
   EXPECT_EQ(luatest::eval(L, "require('ui.main').answer"), "42");
-  ASSERT_FALSE(resources.asked.empty());
-  EXPECT_EQ(resources.asked.front(), "ui.main.lua");
+  ASSERT_FALSE(resources->asked.empty());
+  EXPECT_EQ(resources->asked.front(), "ui.main.lua");
 }
 
 TEST_F(LuaStack, RequireOfAMissingModuleEndsInTheStandardError) {
@@ -119,8 +102,8 @@ TEST_F(LuaStack, RequireOfAMissingModuleEndsInTheStandardError) {
 }
 
 TEST_F(LuaStack, RequireOfABrokenModuleRaisesTheLoaderText) {
-  resources.files["bad.lua"] = "local x = = 1";
-  resources.chunkName = "";  // bundle streams carry no path
+  resources->files["bad.lua"] = "local x = = 1";
+  resources->streamPath = "";  // bundle streams carry no path
   const std::string err = luatest::eval(L, "select(2, pcall(require, 'bad'))");
   const std::string head = "error loading module bad from file bad.lua :\n\t";
   ASSERT_EQ(err.compare(0, head.size(), head), 0) << err;
@@ -130,10 +113,11 @@ TEST_F(LuaStack, RequireOfABrokenModuleRaisesTheLoaderText) {
 }
 
 TEST_F(LuaStack, ExecuteScriptWithResourceResults) {
-  resources.files["ok.lua"] = "ran = (ran or 0) + 1";
-  resources.files["fails.lua"] = "error('boom')";
+  resources->files["ok.lua"] = "ran = (ran or 0) + 1 source = debug.getinfo(1, 'S').source";
+  resources->files["fails.lua"] = "error('boom')";
   EXPECT_EQ(stack->executeScriptWithResource("ok.lua"), 0);
   EXPECT_EQ(luatest::eval(L, "ran"), "1");
+  EXPECT_EQ(luatest::eval(L, "source"), "@bundle");  // compiled under the stream's path
   EXPECT_EQ(stack->executeScriptWithResource("missing.lua"), -1);
   EXPECT_FALSE(assertedAt("executeScriptWithResource", 300));
   EXPECT_EQ(stack->executeScriptWithResource("fails.lua"), 1);
