@@ -289,8 +289,17 @@ bool CNetwork::receiveStep() {
   return false;
 }
 
+bool CNetwork::ReceiveBytes(const uint8_t* bytes, size_t n) {
+  if (m_recvBuffer.getSpace() < n) m_recvBuffer.compact();
+  if (!m_recvBuffer.write(bytes, n)) return false;
+  cutFrames();
+  return true;
+}
+
 void CNetwork::cutFrames() {
   uint32_t generation = m_generation;
+  int socket = m_socket;
+  int state = m_state;
   while (true) {
     if (!m_headerPending) {
       uint8_t bytes[4];
@@ -313,7 +322,7 @@ void CNetwork::cutFrames() {
     m_headerPending = false;
     if (packet.wpos() == length) OnNetworkRecv(packet);
     // A callback that reconnected or closed makes whatever is still buffered stale.
-    if (generation != m_generation || m_socket < 0 || m_state != NetState_Connected) return;
+    if (generation != m_generation || socket != m_socket || state != m_state) return;
   }
 }
 

@@ -87,7 +87,9 @@ public:
   virtual void OnNetworkClose();
 
 protected:
-  float remainingConnectTime() const { return m_remainingTime; }
+  // Hands bytes to the frame cutter as if the socket had received them (benchmarks feed a
+  // recorded stream this way); false, and nothing taken, when they do not fit.
+  bool ReceiveBytes(const uint8_t* bytes, size_t n);
 
 private:
   void connectingStep(float dt);

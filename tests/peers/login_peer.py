@@ -111,6 +111,7 @@ class Session:
         self.payload_bytes = 0
         self.challenged = None
         self.account_id = None
+        self.challenge_any = False
 
     # --- framing ---
     def frame(self, opcode, payload=b""):
@@ -197,6 +198,8 @@ class Session:
             self.send(TEST, self.last.get(int(args[0]), b""))
         elif name == "stats":
             self.send(TEST, ("frames=%d bytes=%d" % (self.frames, self.payload_bytes)).encode())
+        elif name == "challenge-any":  # the next challenge is answered whatever the name
+            self.challenge_any = True
         elif name == "hostile":
             self.hostile(args[0])
         elif name == "reset":
@@ -257,9 +260,9 @@ class Session:
         elif opcode == CHALLENGE:
             version, platform = payload[:3], payload[3]
             name, _ = cstr(payload, 4)
-            known = name in self.accounts.by_name and platform == PLATFORM_TYPE
+            known = (name in self.accounts.by_name or self.challenge_any) and platform == PLATFORM_TYPE
+            self.challenge_any = False
             self.challenged = name if known else None
-            self.last_version = version
             self.send(CHALLENGE, struct.pack("<Q", 0x1234567890ABCDEF if known else 0))
         elif opcode == PROOF:
             field, digest = payload[:32], payload[32:48]
