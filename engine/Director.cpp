@@ -6,6 +6,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/TouchDispatcher.h"
 #include "support/Assert.h"
 
 namespace eng {
@@ -16,7 +17,8 @@ Director* Director::shared() {
   return director;
 }
 
-Director::Director() : m_scheduler(new Scheduler), m_actionManager(new ActionManager) {
+Director::Director()
+    : m_scheduler(new Scheduler), m_actionManager(new ActionManager), m_touchDispatcher(new TouchDispatcher) {
   m_scheduler->scheduleUpdateForTarget(m_actionManager, Scheduler::kPrioritySystem, false);
 }
 
@@ -176,6 +178,7 @@ void Director::purge() {
   stack.swap(m_stack);
   for (Scene* s : stack) s->release();
   m_scheduler->unscheduleAll();
+  m_touchDispatcher->resetTouches();
   m_paused = false;
   m_animating = true;
   m_hasLastTick = false;

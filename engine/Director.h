@@ -79,7 +79,7 @@ private:
   GLView* m_view = nullptr;
   Scheduler* m_scheduler;
   ActionManager* m_actionManager;
-  TouchDispatcher* m_touchDispatcher = nullptr;
+  TouchDispatcher* m_touchDispatcher;
   std::vector<Scene*> m_stack;  // one reference each
   Scene* m_runningScene = nullptr;  // one reference
   Scene* m_nextScene = nullptr;     // owned by the stack

@@ -20,6 +20,11 @@ void Renderer::endFrame() {
   glFlush();
 }
 
+void Renderer::drawSolidRect(const Rect& rect, const Color4B& color, bool premultiplied) {
+  if (!g_ready) return;
+  (void)rect; (void)color; (void)premultiplied;
+}
+
 void Renderer::setScissor(int x, int y, int width, int height) {
   if (!g_ready) return;
   glEnable(GL_SCISSOR_TEST);

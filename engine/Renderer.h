@@ -11,6 +11,9 @@ public:
   static bool isReady();
   static void beginFrame(const Color4F& clear);
   static void endFrame();
+  // A rectangle in the current model-view space, blended over what is drawn. With
+  // premultiplied set the colour is scaled by its alpha first.
+  static void drawSolidRect(const Rect& rect, const Color4B& color, bool premultiplied);
   static void setScissor(int x, int y, int width, int height);  // pixels
   static void clearScissor();
 };

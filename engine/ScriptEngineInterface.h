@@ -2,9 +2,10 @@
 // script engine for every script callback (node, menu, notification, action, timer and touch
 // events); the Lua host implements the interface. The virtual operations are declared in the
 // order script engines rely on; do not reorder them or insert new ones before the last.
+// An engine that overrides executeFunction should add `using ScriptEngineInterface::executeFunction;`
+// so that the conveniences below stay visible through it.
 #pragma once
-
-class ScriptVariant;
+#include "support/ScriptVariant.h"
 
 namespace eng {
 
@@ -59,6 +60,14 @@ public:
   virtual int executeLayerTouchEvent(Layer* layer, int kind, Touch* touch) = 0;
   // Calls the script function of a handler id with the variant's values as arguments.
   virtual ScriptVariant executeFunction(int handler, ScriptVariant args) = 0;
+
+  // Without arguments.
+  ScriptVariant executeFunction(int handler) { return executeFunction(handler, ScriptVariant()); }
+  // The values packed as ScriptVariant::create packs them (one value as itself, more as an array).
+  template <class... T>
+  ScriptVariant executeFunction(int handler, T... values) {
+    return executeFunction(handler, ScriptVariant::create<T...>(values...));
+  }
 };
 
 // Holds the current script engine (owned: replacing or removing it deletes it).
