@@ -4,9 +4,8 @@
 // records the last-error text and the getter returns its neutral value (a NULL column).
 #pragma once
 #include <cstdint>
+#include "sqlite/SqliteRecord.h"
 #include "sqlite/SqliteReference.h"
-
-class CSqliteRecord;
 
 class CSqliteRecordSet {
 public:
