@@ -18,7 +18,9 @@ CSqliteDatabase::CSqliteDatabase()
       m_busyTimeoutMs(kDefaultBusyTimeoutMs),
       m_rollbackState(SQLITE_OK),
       m_backupPageCount(kDefaultBackupPageCount),
-      m_openFlags(kDefaultOpenFlags) {}
+      m_openFlags(kDefaultOpenFlags),
+      m_authorizer(nullptr),
+      m_hooks{} {}
 
 CSqliteDatabase::~CSqliteDatabase() { closeConnection(); }
 
@@ -91,20 +93,23 @@ bool CSqliteDatabase::open(const char* path, const char* key, int flags) {
 
 bool CSqliteDatabase::configure(sqlite3* handle) {
   int rc = sqlite3_busy_timeout(handle, m_busyTimeoutMs);
+  for (const FunctionRegistration& f : m_functions) {
+    if (rc != SQLITE_OK) break;
+    rc = sqliteinternal::RegisterFunction(handle, f.name.c_str(), f.argCount, f.scalar, f.aggregate);
+  }
+  if (rc == SQLITE_OK && m_authorizer) rc = sqliteinternal::InstallAuthorizer(handle, m_authorizer);
   if (rc != SQLITE_OK) {
     error(rc, sqlite3_errmsg(handle));
     return false;
   }
+  for (int kind = 0; kind < sqliteinternal::kHookKinds; ++kind)
+    if (m_hooks[kind]) sqliteinternal::InstallHook(handle, kind, m_hooks[kind]);
   return true;
 }
 
 bool CSqliteDatabase::IsOpen() const { return sqliteholds::Usable(m_connection) && m_isOpen; }
 
-bool CSqliteDatabase::CheckDatabase() const {
-  if (IsOpen()) return true;
-  error(kDatabaseError, "No Database opened");
-  return false;
-}
+bool CSqliteDatabase::CheckDatabase() const { return sqliteinternal::Check(IsOpen(), "No Database opened"); }
 
 void CSqliteDatabase::Close() {
   CheckDatabase();

@@ -57,9 +57,10 @@ CSqliteRecord::CSqliteRecord(const CSqliteRecord& other) : m_row(other.m_row) {
 }
 
 CSqliteRecord& CSqliteRecord::Set(const CSqliteRecord& other) {
-  if (other.m_row) ++other.m_row->useCount;
+  Row* row = other.m_row;  // read first: other may be this record
+  if (row) ++row->useCount;
   Clear();
-  m_row = other.m_row;
+  m_row = row;
   return *this;
 }
 
