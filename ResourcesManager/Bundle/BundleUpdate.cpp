@@ -241,8 +241,9 @@ void BundleUpdate::handleCheckBundleUpdate(uint8_t code) {
 }
 
 void BundleUpdate::downloadFile(const FileIndex& record) {
-  if (m_pending.count(record.key)) return;
-  m_pending.emplace(record.key, record);
+  const uint64_t key = record.key;  // a copy: the record's fields are packed
+  if (m_pending.count(key)) return;
+  m_pending.emplace(key, record);
   const std::string address = m_baseAddress + "/Update/" + std::to_string(record.key) + ".res";
   const std::string target = ResourceStreamCache::pathForKey(record.key);
   if (DownloadFile(record.key, address.c_str(), target.c_str()) < 0 && m_delegate)

@@ -50,8 +50,8 @@ bool ResourcesManagerBundle::initCacheIndex() {
     Dov::XLogError("ResourcesManagerBundle [initCacheIndex] %s", why.c_str());
     return false;
   }
-  for (const FileIndex& r : updated) m_cached.emplace(r.key, r);
-  for (const FileIndex& r : ignored) m_ignored.emplace(r.key, r);
+  for (const FileIndex& r : updated) m_cached.emplace(uint64_t(r.key), r);
+  for (const FileIndex& r : ignored) m_ignored.emplace(uint64_t(r.key), r);
   return true;
 }
 

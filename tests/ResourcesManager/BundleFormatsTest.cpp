@@ -32,8 +32,8 @@ TEST(BundleIndex, RoundTripsForSeveralSizes) {
     std::vector<FileIndex> out;
     std::string error;
     ASSERT_TRUE(bundle::decodeBundleIndex(file.data(), file.size(), &header, &out, &error)) << error;
-    EXPECT_EQ(header.version, 42u);
-    EXPECT_EQ(header.count, n);
+    EXPECT_EQ(+header.version, 42u);
+    EXPECT_EQ(+header.count, n);
     EXPECT_TRUE(sameRecords(in, out));
   }
 }
@@ -81,16 +81,16 @@ TEST(CacheIndex, EmptyIsTwentyBytesAndListsRoundTripInOrder) {
   ASSERT_TRUE(bundle::decodeCacheIndex(empty.data(), empty.size(), &header, &updated, &ignored));
   EXPECT_TRUE(updated.empty());
   EXPECT_TRUE(ignored.empty());
-  EXPECT_EQ(header.bundleVersion, 3u);
-  EXPECT_EQ(header.contentVersion, 4u);
+  EXPECT_EQ(+header.bundleVersion, 3u);
+  EXPECT_EQ(+header.contentVersion, 4u);
 
   const std::vector<FileIndex> u = records(40, 2), g = records(7, 3);
   const Bytes file = bundle::encodeCacheIndex(3, 5, u, g);
   ASSERT_TRUE(bundle::decodeCacheIndex(file.data(), file.size(), &header, &updated, &ignored));
   EXPECT_TRUE(sameRecords(updated, u));
   EXPECT_TRUE(sameRecords(ignored, g));
-  EXPECT_EQ(header.updatedCount, 40u);
-  EXPECT_EQ(header.ignoredCount, 7u);
+  EXPECT_EQ(+header.updatedCount, 40u);
+  EXPECT_EQ(+header.ignoredCount, 7u);
 }
 
 TEST(CacheIndex, TruncationsAndFlipsFailOrDecodeCleanly) {
@@ -107,8 +107,8 @@ TEST(CacheIndex, TruncationsAndFlipsFailOrDecodeCleanly) {
     CacheIndexHeader h;
     std::vector<FileIndex> u, g;
     if (bundle::decodeCacheIndex(b.data(), b.size(), &h, &u, &g)) {
-      EXPECT_EQ(u.size(), h.updatedCount);
-      EXPECT_EQ(g.size(), h.ignoredCount);
+      EXPECT_EQ(u.size(), +h.updatedCount);
+      EXPECT_EQ(g.size(), +h.ignoredCount);
     }
   }
 }
@@ -123,7 +123,7 @@ TEST(ResFile, SectorsRoundTripAndIncompressibleSectorsAreStored) {
   std::string error;
   ASSERT_TRUE(bundle::decodeResHeader(file.data(), file.size(), &header, &sectors, &error)) << error;
   ASSERT_EQ(sectors.size(), 13u);
-  EXPECT_EQ(header.contentSize, content.size());
+  EXPECT_EQ(+header.contentSize, content.size());
   Bytes back;
   for (const FileSector& s : sectors) {
     Bytes part(s.uncompressedSize);

@@ -370,7 +370,7 @@ TEST(BundleUpdateLists, FindRemoveAndNeedUpdate) {
   EXPECT_TRUE(BundleUpdate::NeedUpdateInFileIndexs(bundle::makeFileIndex(3, 0, 0, 1), list));
   BundleUpdate::RemoveInFileIndexs(a2, list, true);
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[1].key, 2u);
+  EXPECT_EQ(+list[1].key, 2u);
 }
 
 }  // namespace
