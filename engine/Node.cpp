@@ -9,6 +9,7 @@
 #include "engine/GLView.h"
 #include "engine/MatrixStack.h"
 #include "engine/ScriptEngineInterface.h"
+#include "engine/Touch.h"
 #include "support/Assert.h"
 
 namespace eng {
@@ -294,6 +295,9 @@ AffineTransform Node::nodeToWorldTransform() {
 Rect Node::getBoundingBox() {
   return nodeToParentTransform().apply(Rect(0, 0, m_contentSize.width, m_contentSize.height));
 }
+
+Point Node::convertTouchToNodeSpace(Touch* touch) { return convertToNodeSpace(touch->getLocation()); }
+Point Node::convertTouchToNodeSpaceAR(Touch* touch) { return convertToNodeSpaceAR(touch->getLocation()); }
 
 Point Node::getPositionToWorld() {
   return m_parent ? m_parent->convertToWorldSpace(m_position) : m_position;

@@ -18,6 +18,7 @@ namespace eng {
 class Array;
 class Action;
 class ActionManager;
+class Touch;
 
 class Node : public Object {
 public:
@@ -112,6 +113,8 @@ public:
   // The same relative to the anchor point.
   Point convertToNodeSpaceAR(const Point& world) { return convertToNodeSpace(world) - m_anchorInPoints; }
   Point convertToWorldSpaceAR(const Point& local) { return convertToWorldSpace(local + m_anchorInPoints); }
+  Point convertTouchToNodeSpace(Touch* touch);
+  Point convertTouchToNodeSpaceAR(Touch* touch);
   Point getPositionToWorld();
   bool isVisibleFromRoot();
   bool isEnabledFromRoot();
