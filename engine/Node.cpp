@@ -215,7 +215,7 @@ void Node::cleanup() {
 }
 
 void Node::notifyScript(int kind) {
-  if (m_scriptHandler == 0) return;
+  if (m_scriptHandler.get() == 0) return;
   if (ScriptEngineInterface* engine = ScriptEngineManager::shared()->getScriptEngine())
     engine->executeNodeEvent(this, kind);
 }
@@ -410,16 +410,8 @@ unsigned Node::numberOfRunningActions() { return m_actionManager->numberOfRunnin
 
 // ---- scripts
 
-void Node::registerScriptHandler(int handler) {
-  unregisterScriptHandler();
-  m_scriptHandler = handler;
-}
-
-void Node::unregisterScriptHandler() {
-  int handler = m_scriptHandler;
-  m_scriptHandler = 0;
-  ScriptEngineManager::releaseHandler(handler);
-}
+void Node::registerScriptHandler(int handler) { m_scriptHandler.set(handler); }
+void Node::unregisterScriptHandler() { m_scriptHandler.reset(); }
 
 void Node::registerScriptEvent(int event, int handler) {
   unregisterScriptEvent(event);
