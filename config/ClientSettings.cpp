@@ -1,4 +1,6 @@
 #include "config/ClientSettings.h"
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -84,9 +86,15 @@ std::string ClientSettings::get(const std::string& key, const std::string& fallb
 int ClientSettings::getInt(const std::string& key, int fallback) {
   auto v = find(key);
   if (!v || v->empty()) return fallback;
+  // Decimal, or hex with 0x: a leading zero is not octal ("010" is 10). Out of range falls back.
+  const char* text = v->c_str();
+  const char* digits = text + (*text == '-' || *text == '+' ? 1 : 0);
+  int base = (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) ? 16 : 10;
   char* end = nullptr;
-  long n = std::strtol(v->c_str(), &end, 0);
-  return (end && *end == '\0') ? static_cast<int>(n) : fallback;
+  errno = 0;
+  long long n = std::strtoll(text, &end, base);
+  if (errno == ERANGE || !end || end == text || *end != '\0' || n < INT_MIN || n > INT_MAX) return fallback;
+  return static_cast<int>(n);
 }
 
 void ClientSettings::set(const std::string& key, const std::string& value) {

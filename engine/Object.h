@@ -20,6 +20,8 @@ public:
   unsigned retainCount() const { return m_refCount; }
   // Process-unique, never reused; scripts track objects by it.
   uint32_t objectId() const { return m_id; }
+  // The per-frame step the scheduler calls on targets scheduled for updates; empty here.
+  virtual void update(float dt) { (void)dt; }
 
   // Called from the destructor of every object (the script layer invalidates its references).
   using DestroyObserver = void (*)(Object*);

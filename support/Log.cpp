@@ -1,6 +1,8 @@
 #include "support/Log.h"
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -58,8 +60,11 @@ private:
   void open() {
     std::string path = config::ClientSettings::externalStoragePath() + "Log.ute";
     androidhost::logWrite(androidhost::LOG_DEBUG, "DOVLOG", path.c_str());
-    // Owner-only: the log can hold account names and server replies.
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Owner-only: the log can hold account names and server replies. The mode given to open
+    // only applies to a new file, so a log left readable by an earlier run is narrowed too.
+    // Shared storage: a link planted in place of the log must not make us truncate its target.
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd >= 0) ::fchmod(m_fd, 0600);
   }
 
   std::mutex m_mutex;

@@ -1,0 +1,74 @@
+#include "GameSource/GameLogic/LogicHandler.h"
+#include "PelSpriptModule/PelLuaEngine.h"
+#include "engine/ScriptEngineInterface.h"
+
+const char* const CLogicHandler::ScriptMethod_OnEnter = "OnEnter";
+const char* const CLogicHandler::ScriptMethod_OnClose = "OnClose";
+
+namespace {
+
+eng::ScriptEngineInterface* currentEngine() { return eng::ScriptEngineManager::shared()->getScriptEngine(); }
+
+}  // namespace
+
+CLogicHandler::CLogicHandler(LogicNode type) : m_type(type) {}
+
+CLogicHandler::~CLogicHandler() {
+  std::map<std::string, int> methods;
+  methods.swap(m_scriptMethods);
+  for (const auto& entry : methods) eng::ScriptEngineManager::releaseHandler(entry.second);
+}
+
+void CLogicHandler::update(float) {}
+
+void CLogicHandler::PostMethod(const char*, LogicVariant*) {}
+
+bool CLogicHandler::InitLogic() { return true; }
+
+void CLogicHandler::OnEnter() { callScriptMethod(ScriptMethod_OnEnter); }
+
+void CLogicHandler::OnClose() { callScriptMethod(ScriptMethod_OnClose); }
+
+void CLogicHandler::RegisterScriptMethod(const char* name, int handler) {
+  if (!name) return;
+  auto it = m_scriptMethods.find(name);
+  if (it != m_scriptMethods.end()) {
+    const int old = it->second;
+    it->second = handler;
+    if (old != handler) eng::ScriptEngineManager::releaseHandler(old);
+    return;
+  }
+  m_scriptMethods.emplace(name, handler);
+}
+
+int CLogicHandler::getScriptMethod(const char* name) const {
+  if (!name) return 0;
+  auto it = m_scriptMethods.find(name);
+  return it == m_scriptMethods.end() ? 0 : it->second;
+}
+
+ScriptVariant CLogicHandler::callScriptMethod(const char* name) { return callScriptMethod(name, ScriptVariant()); }
+
+ScriptVariant CLogicHandler::callScriptMethod(const char* name, ScriptVariant args) {
+  return callScriptMethod(getScriptMethod(name), args);
+}
+
+ScriptVariant CLogicHandler::callScriptMethod(int handler, ScriptVariant args) {
+  if (handler == 0) return ScriptVariant();
+  eng::ScriptEngineInterface* engine = currentEngine();
+  if (!engine) return ScriptVariant();
+  // The engine may run a script that releases this object: keep it for the call.
+  retain();
+  ScriptVariant result = engine->executeFunction(handler, args);
+  release();
+  return result;
+}
+
+void CLogicHandler::callLuaScriptMethod(const char* name, const std::vector<CPelLuaValue>& values) {
+  auto* engine = dynamic_cast<PelLuaEngine*>(currentEngine());
+  if (!engine) return;
+  const int handler = getScriptMethod(name);
+  retain();
+  engine->executeFunction(handler, values);
+  release();
+}

@@ -1,0 +1,130 @@
+#include "PelSpriptModule/PelLuaEngine.h"
+#include <lua.hpp>
+#include "PelSpriptModule/PelLuaStack.h"
+#include "engine/Node.h"
+#include "engine/Scheduler.h"
+#include "support/Log.h"
+
+PelLuaEngine* PelLuaEngine::m_defaultEngine = nullptr;
+
+namespace {
+
+const char kNodeType[] = "eng::Node";
+
+}  // namespace
+
+PelLuaEngine* PelLuaEngine::defaultEngine() {
+  if (!m_defaultEngine) {
+    m_defaultEngine = new PelLuaEngine;
+    m_defaultEngine->init();
+  }
+  return m_defaultEngine;
+}
+
+PelLuaEngine* PelLuaEngine::create() {
+  PelLuaEngine* engine = new PelLuaEngine;
+  if (!engine->init()) {
+    delete engine;
+    return nullptr;
+  }
+  return engine;
+}
+
+PelLuaEngine::~PelLuaEngine() {
+  if (m_stack) m_stack->release();
+  m_stack = nullptr;
+  if (m_defaultEngine == this) m_defaultEngine = nullptr;
+}
+
+bool PelLuaEngine::init() {
+  m_stack = CPelLuaStack::create();
+  if (!m_stack) return false;
+  m_stack->retain();
+  return m_stack->getLuaState() != nullptr;
+}
+
+void PelLuaEngine::removeScriptObject(eng::Object* object) { m_stack->removeScriptObject(object); }
+void PelLuaEngine::removeScriptHandler(int handler) { m_stack->removeScriptHandler(handler); }
+void PelLuaEngine::addSearchPath(const char* dir) { m_stack->addSearchPath(dir); }
+void PelLuaEngine::addLuaLoader(lua_CFunction loader) { m_stack->addLuaLoader(loader); }
+
+int PelLuaEngine::executeString(const char* code) {
+  const int result = m_stack->executeString(code);
+  m_stack->clean();
+  return result;
+}
+
+int PelLuaEngine::executeScriptFile(const char* path) {
+  const int result = m_stack->executeScriptFile(path);
+  m_stack->clean();
+  return result;
+}
+
+int PelLuaEngine::executeGlobalFunction(const char* name) {
+  const int result = m_stack->executeGlobalFunction(name);
+  m_stack->clean();
+  return result;
+}
+
+int PelLuaEngine::executeScriptWithResource(const char* path) {
+  const int result = m_stack->executeScriptWithResource(path);
+  m_stack->clean();
+  return result;
+}
+
+int PelLuaEngine::callHandler(int handler, int numArgs) {
+  const int result = m_stack->executeFunctionByHandler(handler, numArgs);
+  m_stack->clean();
+  return result;
+}
+
+int PelLuaEngine::executeNodeEvent(eng::Node* node, int kind) {
+  static const char* const kNames[] = {"enter", "exit", "enterTransitionFinish", "exitTransitionStart"};
+  const int handler = node ? node->getScriptHandler() : 0;
+  if (!handler || kind < 0 || kind > 3) return 0;
+  m_stack->pushString(kNames[kind]);
+  m_stack->pushObject(node, kNodeType);
+  return callHandler(handler, 2);
+}
+
+int PelLuaEngine::executeMenuItemEvent(eng::MenuItem*) { return 0; }
+
+int PelLuaEngine::executeNotificationEvent(eng::NotificationCenter*, const char*) { return 0; }
+
+int PelLuaEngine::executeCallFuncActionEvent(eng::Action*, eng::Object*) { return 0; }
+
+int PelLuaEngine::executeSchedule(eng::Timer* timer, float delta, eng::Node*) {
+  const int handler = timer ? timer->getScriptHandler() : 0;
+  if (!handler) return 0;
+  m_stack->pushFloat(delta);
+  return callHandler(handler, 1);
+}
+
+int PelLuaEngine::executeLayerTouchesEvent(eng::Layer*, int, eng::TouchSet*) { return 0; }
+
+int PelLuaEngine::executeLayerTouchEvent(eng::Layer*, int, eng::Touch*) { return 0; }
+
+ScriptVariant PelLuaEngine::executeFunction(int handler, ScriptVariant args) {
+  if (handler == 0) return ScriptVariant(0);
+  int count = 0;
+  if (m_stack->PushVariant(args, count)) callHandler(handler, count);
+  m_stack->clean();
+  return ScriptVariant();
+}
+
+void PelLuaEngine::executeFunction(int handler, const std::vector<CPelLuaValue>& values) {
+  lua_State* L = m_stack->getLuaState();
+  // The values, the function and a message handler (Lua grants about 8000 slots in all).
+  if (values.size() > 8000 || !lua_checkstack(L, static_cast<int>(values.size()) + 4)) {
+    Dov::XLogError("script call refused: %zu values do not fit the Lua stack", values.size());
+    return;
+  }
+  for (const CPelLuaValue& value : values) {
+    if (!m_stack->pushLuaValue(value)) {
+      Dov::XLogError("script call refused: a value does not fit the Lua stack");
+      m_stack->clean();
+      return;
+    }
+  }
+  callHandler(handler, static_cast<int>(values.size()));
+}

@@ -1,0 +1,40 @@
+-- Generator hooks for our binding packages (loaded with tolua++ -L).
+--  * A parameter of type LUA_FUNCTION is a script function; it reaches native code as a handler
+--    id made by the engine's handler-reference layer (tolua_isfunction / tolua_tofunction in
+--    bindings/ToluaSupport.h).
+--  * Numbers convert through zor_tonumber, whose result converts to the parameter's type with
+--    defined behaviour (integers wrap through 64 bits) instead of the C cast from a double.
+--  * Objects of classes derived from eng::Object are pushed as tracked values, which go stale
+--    when the object is destroyed.
+
+_basic['LUA_FUNCTION'] = 'function'
+_basic_ctype['function'] = 'int'
+
+local generatorOutput = output
+function output(...)
+  local args = {...}
+  for i, text in ipairs(args) do
+    if type(text) == 'string' then
+      args[i] = string.gsub(text, 'tolua_tonumber%(', 'zor_tonumber(')
+    end
+  end
+  return generatorOutput(unpack(args))
+end
+
+local function isEngineObject(name)
+  local seen = {}
+  while name and name ~= '' and not seen[name] do
+    if name == 'eng::Object' then return true end
+    seen[name] = true
+    local class = _global_classes[name]
+    name = class and class.btype  -- the base, qualified
+  end
+  return false
+end
+
+local generatorPush = get_push_function
+function get_push_function(t)
+  local name = t and string.gsub(string.gsub(t, 'const%s+', ''), '%s+', '')
+  if name and isEngineObject(name) then return 'zor_pushobject' end
+  return generatorPush(t)
+end

@@ -1,0 +1,28 @@
+#include "support/SSL/EvpDigest.h"
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <cstring>
+
+EvpDigest::EvpDigest(const EVP_MD* md) : m_pCtx(EVP_MD_CTX_new()), m_pMD(md), m_bOk(false) { Initialize(); }
+
+EvpDigest::~EvpDigest() { EVP_MD_CTX_free(m_pCtx); }
+
+void EvpDigest::Initialize() { m_bOk = m_pCtx && m_pMD && EVP_DigestInit_ex(m_pCtx, m_pMD, nullptr); }
+
+void EvpDigest::Update(const void* data, size_t length) {
+  if (m_bOk && length) m_bOk = EVP_DigestUpdate(m_pCtx, data, length);
+}
+
+bool EvpDigest::Finalize(uint8_t* digest, unsigned size) {
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned got = 0;
+  bool ok = m_bOk && EVP_DigestFinal_ex(m_pCtx, out, &got) && got == size;
+  if (ok)
+    std::memcpy(digest, out, size);
+  else {
+    std::memset(digest, 0, size);
+    ERR_clear_error();
+  }
+  Initialize();  // what is fed next starts a new digest
+  return ok;
+}

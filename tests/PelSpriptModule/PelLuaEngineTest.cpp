@@ -1,0 +1,173 @@
+// The script engine installed in the engine's manager: both call paths, the engine events and
+// the node's script-event table, through real Lua.
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+#include <lua.hpp>
+#include "PelSpriptModule/PelLuaEngine.h"
+#include "PelSpriptModule/PelLuaStack.h"
+#include "engine/Node.h"
+#include "engine/ReleasePool.h"
+#include "engine/Scheduler.h"
+#include "engine/script/LuaRefs.h"
+#include "fixtures/LuaTestUtil.h"
+#include "fixtures/SpyLuaEngine.h"
+
+namespace {
+
+class LuaEngine : public ::testing::Test {
+protected:
+  void SetUp() override {
+    engine = zortest::SpyLuaEngine::install();
+    L = engine->state();
+    record = luatest::recorder(L);
+  }
+  void TearDown() override {
+    eng::ReleasePool::current().drain();
+    zortest::SpyLuaEngine::uninstall();
+  }
+  std::string received() { return luatest::eval(L, "received"); }
+  std::string calls() { return luatest::eval(L, "calls"); }
+
+  zortest::SpyLuaEngine* engine = nullptr;
+  lua_State* L = nullptr;
+  int record = 0;
+};
+
+TEST_F(LuaEngine, VariantPathFlattensAndNeverReturnsTheScriptsResult) {
+  const int returnsSeven = luatest::handler(L, "function() return 7 end");
+  ScriptVariant none = engine->executeFunction(0, ScriptVariant(5));
+  EXPECT_EQ(none.getType(), ScriptVariantType::Int);
+  EXPECT_EQ(none.getInt(), 0);
+  EXPECT_TRUE(engine->executeFunction(returnsSeven, ScriptVariant()).isNull());
+
+  engine->executeFunction(record, static_cast<unsigned char>(3), 7u);
+  EXPECT_EQ(luatest::eval(L, "count"), "2");
+  EXPECT_EQ(received(), "3,7");
+  engine->executeFunction(record, 1.5f, 2.5f, "a", "b");
+  EXPECT_EQ(received(), "1.5,2.5,a,b");
+  engine->executeFunction(record);
+  EXPECT_EQ(luatest::eval(L, "count"), "0");
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaEngine, ValuePathPushesTablesAndCallsNothingForHandlerZero) {
+  CPelLuaValueDict dict;
+  dict["a"] = CPelLuaValue::intValue(1);
+  dict["b"] = CPelLuaValue::stringValue("two");
+  std::vector<CPelLuaValue> values = {CPelLuaValue::dictValue(dict), CPelLuaValue::arrayValue({}),
+                                      CPelLuaValue::int64Value(1ll << 40)};
+  engine->executeFunction(record, values);
+  EXPECT_EQ(received(), "{a=1,b=two},{},1099511627776");
+  engine->executeFunction(0, values);
+  EXPECT_EQ(calls(), "1");
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaEngine, NodeEventsNameTheirKind) {
+  eng::Node* node = eng::Node::create();
+  node->registerScriptHandler(record);
+  const char* names[] = {"enter", "exit", "enterTransitionFinish", "exitTransitionStart"};
+  for (int kind = 0; kind < 4; ++kind) {
+    engine->executeNodeEvent(node, kind);
+    EXPECT_EQ(luatest::eval(L, "received:match('^[^,]*')"), names[kind]);
+    EXPECT_EQ(luatest::eval(L, "count"), "2");
+  }
+  EXPECT_EQ(engine->executeNodeEvent(node, 7), 0);
+  EXPECT_EQ(engine->executeNodeEvent(node, -1), 0);
+  EXPECT_EQ(calls(), "4");
+
+  node->unregisterScriptHandler();
+  EXPECT_EQ(engine->removed[record], 1);
+  EXPECT_EQ(engine->executeNodeEvent(node, 0), 0);
+}
+
+TEST_F(LuaEngine, NodeEventsComeFromTheNodeAndGiveTheHandlersResult) {
+  const int handler = luatest::handler(L, R"(function(kind, node)
+      lastKind = kind
+      sameNode = (node == theNode)
+      return 5
+    end)");
+  eng::Node* node = eng::Node::create();
+  engine->getLuaStack()->pushObject(node, "eng::Node");
+  lua_setglobal(L, "theNode");
+  node->registerScriptHandler(handler);
+  EXPECT_EQ(engine->executeNodeEvent(node, eng::kNodeOnExit), 5);
+  node->onEnter();
+  EXPECT_EQ(luatest::eval(L, "lastKind"), "enter");
+  EXPECT_EQ(luatest::eval(L, "sameNode"), "true");
+  node->onExit();
+}
+
+TEST_F(LuaEngine, ScriptsKeepNoDestroyedNode) {
+  ASSERT_EQ(luatest::run(L, R"(
+      node = eng.Node:create()
+      node:setTag(4)
+      node:registerScriptHandler(function() end)
+    )"), "");
+  EXPECT_EQ(luatest::eval(L, "node:getTag()"), "4");
+  const size_t handlers = eng::lua::functionCount(L);
+  eng::ReleasePool::current().drain();  // nobody kept the node
+  EXPECT_EQ(eng::lua::functionCount(L), handlers - 1);  // its handler went with it
+  const std::string err = luatest::run(L, "node:getTag()");
+  EXPECT_NE(err.find("invalid 'self' in function 'getTag'"), std::string::npos) << err;
+}
+
+TEST_F(LuaEngine, NodeScriptEventTableGivesReplacedHandlersBack) {
+  ASSERT_EQ(luatest::run(L, R"(
+      node = eng.Node:create()
+      node:retain()
+      node:registerScriptEvent(0, function() end)
+      node:registerScriptEvent(0, function() end)
+      node:registerScriptEvent(1, function() end)
+      node:unregisterScriptEvent(5)
+    )"), "");
+  lua_getglobal(L, "node");
+  auto* node = static_cast<eng::Node*>(*static_cast<void**>(lua_touserdata(L, -1)));
+  lua_pop(L, 1);
+  const int first = node->getScriptEvent(0) - 1;  // ids count up: the replaced one came before
+  EXPECT_EQ(engine->removed[first], 1);
+  const int zero = node->getScriptEvent(0);
+  const int one = node->getScriptEvent(1);
+  EXPECT_EQ(node->getScriptEvent(5), 0);
+  luatest::run(L, "node:release()");
+  eng::ReleasePool::current().drain();  // the factory's pending release
+  EXPECT_EQ(engine->removed[zero], 1);
+  EXPECT_EQ(engine->removed[one], 1);
+  EXPECT_EQ(engine->removed.size(), 3u);
+}
+
+TEST_F(LuaEngine, ScheduledScriptFunctionsReceiveDelta) {
+  eng::Timer timer(record, 0);
+  engine->executeSchedule(&timer, 0.25f, nullptr);
+  EXPECT_EQ(received(), "0.25");
+  eng::Timer none(0, 0);
+  EXPECT_EQ(engine->executeSchedule(&none, 0.25f, nullptr), 0);
+  EXPECT_EQ(calls(), "1");
+}
+
+TEST_F(LuaEngine, RunsScriptsAndCleansTheStack) {
+  EXPECT_EQ(engine->executeString("x = 1 return 1, 2"), 0);
+  EXPECT_EQ(lua_gettop(L), 0);
+  EXPECT_EQ(engine->executeString("syntax error here"), 1);
+  luatest::run(L, "function seven() return 7 end");
+  EXPECT_EQ(engine->executeGlobalFunction("seven"), 7);
+  EXPECT_EQ(engine->getScriptType(), eng::kScriptTypeLua);
+  engine->removeScriptHandler(record);
+  EXPECT_FALSE(engine->getLuaStack()->pushFunctionByHandler(record));
+}
+
+TEST(LuaEngineSingleton, OneEngineUntilItIsDestroyed) {
+  PelLuaEngine* first = PelLuaEngine::defaultEngine();
+  EXPECT_EQ(PelLuaEngine::defaultEngine(), first);
+  ASSERT_NE(first->getLuaStack(), nullptr);
+  eng::ScriptEngineManager::shared()->setScriptEngine(first);
+  eng::ScriptEngineManager::shared()->removeScriptEngine();  // deletes it
+  PelLuaEngine* second = PelLuaEngine::defaultEngine();
+  EXPECT_NE(second->getLuaStack(), nullptr);
+  delete second;
+  eng::ReleasePool::current().drain();
+}
+
+}  // namespace
