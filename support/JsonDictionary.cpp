@@ -1,0 +1,41 @@
+#include "support/JsonDictionary.h"
+#include <json/reader.h>
+#include <json/writer.h>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include "support/File.h"
+#include "support/Log.h"
+
+JsonDictionary::JsonDictionary(const char* text) {
+  if (!text || !*text) return;
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = false;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  bool parsed = false;
+  // The reader throws for some hostile texts (nesting deeper than its stack limit).
+  try {
+    parsed = reader->parse(text, text + std::strlen(text), this, &errors);
+  } catch (const std::exception& e) {
+    errors = e.what();
+  }
+  if (!parsed) {
+    Json::Value::operator=(Json::Value());
+    Dov::XLogError("JsonDictionary: %s", errors.c_str());
+  }
+}
+
+bool JsonDictionary::Save(const char* path) const {
+  if (!path) return false;
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "  ";
+  std::string text = Json::writeString(builder, *this) + "\n";
+  File* file = File::create(path, File::OpenMode_Write, 0);
+  if (!file) return false;
+  bool ok = file->Write(text.data(), static_cast<unsigned>(text.size())) == text.size();
+  ok = file->Close() && ok;
+  file->release();
+  return ok;
+}

@@ -1,0 +1,82 @@
+#include "support/StringHelper_.h"
+#include <strings.h>
+#include <cstdio>
+#include <cstring>
+#include "support/Assert.h"
+
+size_t StringHelper::PelStrlen(const char* text) { return text ? std::strlen(text) : 0; }
+
+int StringHelper::PelStricmp(const char* a, const char* b) { return ::strcasecmp(a ? a : "", b ? b : ""); }
+
+char* StringHelper::PelStrcpy(char* destination, size_t size, const char* source) {
+  PEL_ASSERT(destination && size != 0);
+  if (!destination || size == 0) return destination;
+  size_t length = PelStrlen(source);
+  PEL_ASSERT(length < size);
+  if (length >= size) length = size - 1;
+  if (length) std::memcpy(destination, source, length);
+  destination[length] = '\0';
+  return destination;
+}
+
+char* StringHelper::PelStrncpy(char* destination, size_t size, const char* source, unsigned n) {
+  PEL_ASSERT(destination && size != 0);
+  if (!destination || size == 0) return destination;
+  size_t count = n == static_cast<unsigned>(-1) ? size - 1 : n;
+  PEL_ASSERT(count < size);
+  if (count >= size) {
+    destination[0] = '\0';
+    return destination;
+  }
+  std::strncpy(destination, source ? source : "", count);
+  destination[count] = '\0';
+  return destination;
+}
+
+int StringHelper::Sprintf(char* buffer, size_t size, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int result = Vsprintf(buffer, size, format, args);
+  va_end(args);
+  return result;
+}
+
+int StringHelper::Vsprintf(char* buffer, size_t size, const char* format, va_list args) {
+  return Vsnprintf(buffer, size, static_cast<unsigned>(-1), format, args);
+}
+
+int StringHelper::Vsnprintf(char* buffer, size_t size, unsigned count, const char* format, va_list args) {
+  if (size == 0) return 0;
+  const unsigned kAll = static_cast<unsigned>(-1);
+  PEL_ASSERT(buffer != nullptr);
+  PEL_ASSERT(count == kAll || count < size);
+  PEL_ASSERT(format != nullptr);
+  if (!buffer) return 0;
+  buffer[0] = '\0';
+  if (!format) return 0;
+  // A count that does not fit is held to the buffer.
+  size_t limit = count == kAll ? size - 1 : (count < size ? count : size);
+  int result = std::vsnprintf(buffer, limit, format, args);
+  if (result == -1 && count != kAll) return static_cast<int>(count);
+  return result;
+}
+
+int utf8_next(const char** cursor, const char* end) {
+  if (!cursor || !*cursor || *cursor >= end) return -1;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(*cursor);
+  const unsigned char* stop = reinterpret_cast<const unsigned char*>(end);
+  unsigned lead = *p++;
+  if (lead < 0x80) {
+    *cursor = reinterpret_cast<const char*>(p);
+    return static_cast<int>(lead);
+  }
+  if (lead < 0xC0) return -1;
+  int more = lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+  int code = static_cast<int>(lead & (lead < 0xE0 ? 0x1F : lead < 0xF0 ? 0x0F : 0x07));
+  for (int i = 0; i < more; ++i, ++p) {
+    if (p >= stop || (*p & 0xC0) != 0x80) return -1;
+    code = (code << 6) | (*p & 0x3F);
+  }
+  *cursor = reinterpret_cast<const char*>(p);
+  return code;
+}

@@ -1,0 +1,535 @@
+// The connection against the independent loopback peer (tests/peers/login_peer.py): framing,
+// header cipher, frame cutting across ticks, connect results and the failures of an
+// established connection.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+#include "Network/Network.h"
+#include "fixtures/LoginPeer.h"
+#include "androidhost/AndroidLog.h"
+#include "config/ClientSettings.h"
+#include "engine/MessageBox.h"
+
+namespace {
+
+using zortest::LoginPeerTest;
+
+struct Frame {
+  uint16_t opcode;
+  std::vector<uint8_t> payload;
+};
+
+// Records what the connection tells its owner; keys the cipher as every owner does.
+class Recorder : public CNetwork {
+public:
+  std::vector<std::string> events;
+  std::vector<Frame> frames;
+  std::function<void(CNetPacket&)> onRecv;
+
+  void OnNetworkConnect(const char*, int port) override { events.push_back("connect " + std::to_string(port > 0)); }
+  void OnNetworkConnectResult(emConnectRet result) override {
+    if (result == ConnectResult_Connected && !KeyHeaderCipher()) result = ConnectResult_Failed;
+    events.push_back("result " + std::to_string(result));
+  }
+  void OnNetworkRecv(CNetPacket& packet) override {
+    Frame f{packet.GetOpcode(), {}};
+    if (packet.wpos()) f.payload.assign(packet.contents(), packet.contents() + packet.wpos());
+    frames.push_back(f);
+    if (onRecv) onRecv(packet);
+  }
+  void OnNetworkClose() override { events.push_back("close"); }
+
+  int count(const std::string& event) const {
+    int n = 0;
+    for (const auto& e : events) n += e == event;
+    return n;
+  }
+};
+
+bool tickUntil(CNetwork& net, const std::function<bool()>& done, int ms = 5000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    net.Tick(0.016f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
+
+std::vector<uint8_t> pattern(uint16_t opcode, size_t length) {
+  std::vector<uint8_t> v(length);
+  for (size_t i = 0; i < length; ++i) v[i] = static_cast<uint8_t>(i + opcode);
+  return v;
+}
+
+bool command(CNetwork& net, const std::string& text) {
+  CNetPacket p(1111, 200);
+  p << text;
+  return net.SendPacket(p);
+}
+
+class Connection : public LoginPeerTest {
+protected:
+  Recorder net;
+
+  void connect() {
+    ASSERT_TRUE(net.Connect("127.0.0.1", peerPort(), 0));
+    ASSERT_TRUE(tickUntil(net, [&] { return net.GetState() != NetState_Connecting; }));
+    ASSERT_TRUE(net.IsValid());
+  }
+  // Sends a command and ticks until it has left.
+  void tell(const std::string& text) {
+    ASSERT_TRUE(command(net, text));
+    net.Tick(0.016f);
+  }
+};
+
+TEST_F(Connection, EchoedFramesComeBackThroughBothCipherStreams) {
+  connect();
+  EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1", "result 0"}));
+  tell("echo");
+  for (size_t length : {0u, 1u, 200u, 5000u}) {
+    CNetPacket p(static_cast<uint16_t>(20 + length % 7), 200);
+    std::vector<uint8_t> bytes = pattern(3, length);
+    if (length) p.append(bytes.data(), length);
+    ASSERT_TRUE(net.SendPacket(p));
+  }
+  ASSERT_TRUE(tickUntil(net, [&] { return net.frames.size() == 4; }));
+  size_t i = 0;
+  for (size_t length : {0u, 1u, 200u, 5000u}) {
+    EXPECT_EQ(net.frames[i].opcode, 20 + length % 7);
+    EXPECT_EQ(net.frames[i].payload, pattern(3, length));
+    ++i;
+  }
+}
+
+TEST_F(Connection, FramesOfOneReceiveAreDispatchedInOrderInOneTick) {
+  connect();
+  tell("frames 9:0,10:5,65535:0,11:300");
+  settle();
+  net.Tick(0.016f);
+  ASSERT_EQ(net.frames.size(), 4u);
+  EXPECT_EQ(net.frames[0].opcode, 9);
+  EXPECT_TRUE(net.frames[0].payload.empty());
+  EXPECT_EQ(net.frames[1].payload, pattern(10, 5));
+  EXPECT_EQ(net.frames[2].opcode, 0xFFFF);  // the "no header" marker is an opcode like any other
+  EXPECT_EQ(net.frames[3].payload, pattern(11, 300));
+}
+
+TEST_F(Connection, EmptyFrameArrivesAsAnEmptyPacket) {
+  connect();
+  size_t capacity = 99;
+  const uint8_t* storage = reinterpret_cast<const uint8_t*>(1);
+  net.onRecv = [&](CNetPacket& p) {
+    capacity = p.size();
+    storage = p.contents();
+  };
+  tell("frames 9:0");
+  ASSERT_TRUE(tickUntil(net, [&] { return !net.frames.empty(); }));
+  EXPECT_EQ(net.frames[0].opcode, 9);
+  EXPECT_EQ(capacity, 0u);
+  EXPECT_EQ(storage, nullptr);
+}
+
+TEST_F(Connection, HeaderSplitOverTicksIsDecipheredOnce) {
+  connect();
+  tell("split 9 5");
+  settle();
+  net.Tick(0.016f);  // two header bytes
+  EXPECT_TRUE(net.frames.empty());
+  tell("go");
+  settle();
+  net.Tick(0.016f);  // the header is complete, the payload is not
+  EXPECT_TRUE(net.frames.empty());
+  tell("go");
+  ASSERT_TRUE(tickUntil(net, [&] { return !net.frames.empty(); }));
+  settle();
+  net.Tick(0.016f);
+  ASSERT_EQ(net.frames.size(), 1u);
+  EXPECT_EQ(net.frames[0].opcode, 9);
+  EXPECT_EQ(net.frames[0].payload, pattern(9, 5));
+  EXPECT_TRUE(net.IsValid());
+}
+
+// The receive buffer wraps: after the 40,000-byte frame is cut, 20,000 bytes of the large frame
+// sit in region A and new bytes go to region B. The large frame only completes when the buffer
+// is compacted; a full split buffer must not end in a zero-byte receive read as a close.
+TEST_F(Connection, LargeFrameCompletesAfterTheBufferHasWrapped) {
+  connect();
+  tell("wrap 40000 65000 20000");
+  settle();
+  net.Tick(0.016f);
+  ASSERT_EQ(net.frames.size(), 1u);
+  EXPECT_EQ(net.frames[0].payload, pattern(1, 40000));
+  tell("go");
+  ASSERT_TRUE(tickUntil(net, [&] { return net.frames.size() == 2 || !net.IsValid(); }));
+  EXPECT_TRUE(net.IsValid());
+  ASSERT_EQ(net.frames.size(), 2u);
+  EXPECT_EQ(net.frames[1].opcode, 2);
+  EXPECT_EQ(net.frames[1].payload, pattern(2, 65000));
+}
+
+TEST_F(Connection, LargestFrameFitsTheReceiveBuffer) {
+  connect();
+  tell("frames 3:65535,4:1");
+  ASSERT_TRUE(tickUntil(net, [&] { return net.frames.size() == 2 || !net.IsValid(); }));
+  ASSERT_EQ(net.frames.size(), 2u);
+  EXPECT_EQ(net.frames[0].payload, pattern(3, 65535));
+}
+
+// A payload beyond 16 bits is refused as a whole and reported; nothing is enciphered, so the
+// send stream stays in step with the peer and the connection carries on.
+TEST_F(Connection, OversizedPacketIsRefusedAndTheStreamStaysInStep) {
+  connect();
+  tell("echo");
+  androidhost::clearLogLines();
+  eng::clearMessageBoxes();
+  CNetPacket big(30, 70000);
+  std::vector<uint8_t> bytes(70000, 0x5A);
+  big.append(bytes.data(), bytes.size());
+  EXPECT_FALSE(net.SendPacket(big));
+  EXPECT_TRUE(net.IsValid());
+  EXPECT_EQ(eng::shownMessageBoxes().size(), 1u);
+  bool reported = false;
+  for (const auto& line : androidhost::recentLogLines())
+    reported |= line.text.find("SendPacket refused: opcode 30 carries 70000 bytes") != std::string::npos;
+  EXPECT_TRUE(reported);
+  CNetPacket small(31, 200);
+  small << uint32_t(7);
+  ASSERT_TRUE(net.SendPacket(small));
+  ASSERT_TRUE(tickUntil(net, [&] { return !net.frames.empty(); }));
+  EXPECT_EQ(net.frames[0].opcode, 31);
+  EXPECT_EQ(net.frames[0].payload, (std::vector<uint8_t>{7, 0, 0, 0}));
+}
+
+TEST_F(Connection, FrameBeyondTheSendBufferClosesTheConnection) {
+  connect();
+  std::vector<uint8_t> bytes(40000, 1);
+  CNetPacket p(5, 40000);
+  p.append(bytes.data(), bytes.size());
+  EXPECT_TRUE(net.SendPacket(p));
+  EXPECT_FALSE(net.SendPacket(p));  // 80,008 bytes in all do not fit 65,536
+  EXPECT_FALSE(net.IsValid());
+  EXPECT_EQ(net.count("close"), 1);
+}
+
+// With region B open the contiguous space is split; the frame still goes in after compaction.
+TEST_F(Connection, FrameFitsTheSendBufferAfterCompaction) {
+  connect();
+  tell("echo");
+  std::vector<uint8_t> bytes(30000, 2);
+  CNetPacket p(6, 30000);
+  p.append(bytes.data(), bytes.size());
+  ASSERT_TRUE(net.SendPacket(p));
+  net.Tick(0.016f);
+  ASSERT_TRUE(net.SendPacket(p));
+  ASSERT_TRUE(net.SendPacket(p));
+  ASSERT_TRUE(tickUntil(net, [&] { return net.frames.size() == 3 || !net.IsValid(); }));
+  EXPECT_TRUE(net.IsValid());
+}
+
+TEST_F(Connection, ReconnectStartsFreshCipherStreamsAndCleanBuffers) {
+  connect();
+  tell("split 9 5");
+  settle();
+  net.Tick(0.016f);
+  tell("go");
+  settle();
+  net.Tick(0.016f);  // a header is pending, its payload never comes
+  ASSERT_TRUE(net.frames.empty());
+  connect();  // a new session of the peer with new streams
+  tell("frames 12:3");
+  ASSERT_TRUE(tickUntil(net, [&] { return !net.frames.empty(); }));
+  EXPECT_EQ(net.frames[0].opcode, 12);
+  EXPECT_EQ(net.frames[0].payload, pattern(12, 3));
+  EXPECT_EQ(net.count("close"), 0);
+}
+
+TEST_F(Connection, CallbackThatReconnectsStopsTheStaleFrames) {
+  connect();
+  net.onRecv = [&](CNetPacket& p) {
+    if (p.GetOpcode() == 9) net.Connect("127.0.0.1", peerPort(), 0);
+  };
+  tell("frames 9:0,10:0,11:0");
+  settle();
+  net.Tick(0.016f);
+  ASSERT_EQ(net.frames.size(), 1u);
+  net.onRecv = nullptr;
+  ASSERT_TRUE(tickUntil(net, [&] { return net.GetState() != NetState_Connecting; }));
+  tell("frames 13:1");
+  ASSERT_TRUE(tickUntil(net, [&] { return net.frames.size() == 2; }));
+  EXPECT_EQ(net.frames[1].opcode, 13);
+}
+
+TEST_F(Connection, CallbackThatClosesStopsTheStaleFramesAndTheNextTickReportsIt) {
+  connect();
+  net.onRecv = [&](CNetPacket&) { net.CloseSocket(); };
+  tell("frames 9:0,10:0");
+  settle();
+  net.Tick(0.016f);
+  EXPECT_EQ(net.frames.size(), 1u);
+  EXPECT_TRUE(net.IsValid());  // the loss is reported by the next tick
+  EXPECT_EQ(net.count("close"), 0);
+  net.Tick(0.016f);
+  EXPECT_FALSE(net.IsValid());
+  EXPECT_EQ(net.count("close"), 1);
+  net.Tick(0.016f);
+  EXPECT_EQ(net.count("close"), 1);
+}
+
+// Once the reset has been taken in, a further send meets EPIPE, which raises SIGPIPE (and ends
+// the process) unless the send says otherwise. The wrapped send takes the pending reset away
+// first, as a receive racing with the reset would, so the real send sees EPIPE.
+TEST_F(Connection, PeerResetWhileSendingEndsInOneClose) {
+  static ssize_t (*s_send)(int, const void*, size_t, int);
+  static int epipes;
+  epipes = 0;
+  s_send = SocketOps::calls().send;
+  SocketOps::calls().send = [](int fd, const void* b, size_t n, int f) -> ssize_t {
+    int pending = 0;
+    SocketOps::GetError(fd, &pending);
+    ssize_t r = s_send(fd, b, n, f);
+    if (r < 0 && errno == EPIPE) ++epipes;
+    return r;
+  };
+  connect();
+  tell("reset");
+  std::vector<uint8_t> bytes(8000, 3);
+  CNetPacket p(7, 8000);
+  p.append(bytes.data(), bytes.size());
+  for (int i = 0; i < 200 && net.IsValid(); ++i) {
+    net.SendPacket(p);
+    net.Tick(0.016f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  SocketOps::restoreCalls();
+  EXPECT_FALSE(net.IsValid());
+  EXPECT_EQ(net.count("close"), 1);
+  EXPECT_FALSE(net.SendPacket(p));
+  net.Tick(0.016f);
+  EXPECT_EQ(net.count("close"), 1);
+  EXPECT_LE(epipes, 1);
+}
+
+TEST_F(Connection, PeerClosingIsReportedOnce) {
+  connect();
+  tell("close");
+  ASSERT_TRUE(tickUntil(net, [&] { return !net.IsValid(); }));
+  net.Tick(0.016f);
+  EXPECT_EQ(net.count("close"), 1);
+}
+
+// poll has no descriptor limit; FD_SET of a descriptor >= 1024 would write past the set.
+TEST_F(Connection, WorksWithADescriptorAbove1023) {
+  rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max < 1100) GTEST_SKIP() << "descriptor limit below 1100";
+  rlimit raised = limit;
+  raised.rlim_cur = limit.rlim_max < 4096 ? limit.rlim_max : 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
+  std::vector<int> filler;
+  while (true) {
+    int fd = ::dup(0);
+    if (fd < 0) break;
+    filler.push_back(fd);
+    if (fd >= 1030) break;
+  }
+  ::close(filler.back());  // the connection's socket takes the freed number
+  filler.pop_back();
+  connect();
+  tell("frames 9:4");
+  bool got = tickUntil(net, [&] { return !net.frames.empty(); });
+  net.CloseSocket();
+  for (int fd : filler) ::close(fd);
+  setrlimit(RLIMIT_NOFILE, &limit);
+  EXPECT_TRUE(got);
+}
+
+// Interrupted system calls are retried on a later tick, never taken for a failure.
+TEST_F(Connection, InterruptedCallsAreNotFatal) {
+  // Every other call of each kind is interrupted.
+  static int sends = 0, recvs = 0, polls = 0;
+  SocketOps::Calls& sys = SocketOps::calls();
+  auto realSend = sys.send;
+  auto realRecv = sys.recv;
+  auto realPoll = sys.poll;
+  static decltype(realSend) s_send;
+  static decltype(realRecv) s_recv;
+  static decltype(realPoll) s_poll;
+  s_send = realSend;
+  s_recv = realRecv;
+  s_poll = realPoll;
+  sys.send = [](int fd, const void* b, size_t n, int f) -> ssize_t {
+    if (++sends % 2) { errno = EINTR; return -1; }
+    return s_send(fd, b, n, f);
+  };
+  sys.recv = [](int fd, void* b, size_t n, int f) -> ssize_t {
+    if (++recvs % 2) { errno = EINTR; return -1; }
+    return s_recv(fd, b, n, f);
+  };
+  sys.poll = [](pollfd* p, nfds_t n, int t) -> int {
+    if (++polls % 2) { errno = EINTR; return -1; }
+    return s_poll(p, n, t);
+  };
+  ASSERT_TRUE(net.Connect("127.0.0.1", peerPort(), 0));
+  bool connected = tickUntil(net, [&] { return net.GetState() != NetState_Connecting; }) && net.IsValid();
+  bool echoed = false;
+  if (connected) {
+    command(net, "echo");
+    CNetPacket p(40, 200);
+    p << uint16_t(0xBEEF);
+    net.SendPacket(p);
+    echoed = tickUntil(net, [&] { return !net.frames.empty(); });
+  }
+  SocketOps::restoreCalls();
+  EXPECT_TRUE(connected);
+  EXPECT_TRUE(echoed);
+  EXPECT_EQ(net.count("close"), 0);
+  EXPECT_GE(sends, 2);  // at least one interrupted and one retried call of each
+  EXPECT_GE(recvs, 2);
+}
+
+TEST_F(Connection, CloseSocketKeepsTheStateUntilTheNextTick) {
+  connect();
+  net.CloseSocket();
+  EXPECT_TRUE(net.IsValid());
+  net.Tick(0.016f);
+  EXPECT_FALSE(net.IsValid());
+  EXPECT_EQ(net.count("close"), 1);
+}
+
+TEST_F(Connection, SendPacketBeforeConnectingQueuesNothing) {
+  CNetPacket p(5, 200);
+  EXPECT_FALSE(net.SendPacket(p));
+  net.Tick(1.0f);  // never connected: nothing happens
+  EXPECT_TRUE(net.events.empty());
+}
+
+// A port where nothing listens: the refusal comes on a later tick, after the start callback.
+TEST_F(Connection, RefusedPortReportsFailed) {
+  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(probe);
+  bool started = net.Connect("127.0.0.1", ntohs(addr.sin_port), 0);
+  ASSERT_TRUE(tickUntil(net, [&] { return net.GetState() != NetState_Connecting; }));
+  EXPECT_FALSE(net.IsValid());
+  if (started) EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1", "result 1"}));
+  else EXPECT_EQ(net.events, (std::vector<std::string>{"result 1"}));
+}
+
+// A listener whose accept queue is full drops new SYNs: the connect stays in progress.
+class Blackhole {
+public:
+  Blackhole() {
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(m_listener, 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    m_port = ntohs(addr.sin_port);
+    for (int i = 0; i < 3; ++i) {
+      int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      m_fillers.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~Blackhole() {
+    for (int fd : m_fillers) ::close(fd);
+    ::close(m_listener);
+  }
+  int port() const { return m_port; }
+
+private:
+  int m_listener;
+  int m_port = 0;
+  std::vector<int> m_fillers;
+};
+
+TEST_F(Connection, ConnectTimesOutAtThirtySecondsOfTickTime) {
+  Blackhole hole;
+  ASSERT_TRUE(net.Connect("127.0.0.1", hole.port(), 0));
+  ASSERT_EQ(net.GetState(), NetState_Connecting);
+  CNetPacket p(5, 200);
+  EXPECT_FALSE(net.SendPacket(p));  // connecting: nothing is queued
+  for (int i = 0; i < 59; ++i) net.Tick(0.5f);
+  EXPECT_EQ(net.GetState(), NetState_Connecting);
+  EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1"}));
+  net.Tick(0.5f);
+  EXPECT_EQ(net.GetState(), NetState_Closed);
+  EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1", "result 2"}));
+}
+
+TEST_F(Connection, CloseSocketWhileConnectingEndsTheAttempt) {
+  Blackhole hole;
+  ASSERT_TRUE(net.Connect("127.0.0.1", hole.port(), 0));
+  net.CloseSocket();
+  net.Tick(0.016f);
+  EXPECT_EQ(net.GetState(), NetState_Closed);
+  EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1", "result 1"}));
+}
+
+TEST_F(Connection, ConnectRefusesWithoutTheSharedSecrets) {
+  struct Case {
+    const char* setting;
+    const char* value;  // null: unset
+  } cases[] = {
+      {config::kConnectionCipherKey, nullptr},
+      {config::kConnectionCipherKey, "00112233"},
+      {config::kConnectionCipherSeed, nullptr},
+      {config::kConnectionCipherSeed, "zz112233445566778899aabbccddeeff"},
+  };
+  for (const Case& c : cases) {
+    installSecrets();
+    if (c.value) config::ClientSettings::set(c.setting, c.value);
+    else config::ClientSettings::unset(c.setting);
+    androidhost::clearLogLines();
+    Recorder fresh;
+    EXPECT_FALSE(fresh.Connect("127.0.0.1", peerPort(), 0)) << c.setting;
+    EXPECT_TRUE(fresh.events.empty());
+    bool named = false;
+    for (const auto& line : androidhost::recentLogLines())
+      named |= line.text.find(std::string("Connect refused: the client setting ") + c.setting) != std::string::npos;
+    EXPECT_TRUE(named) << c.setting;
+  }
+}
+
+TEST_F(Connection, UnknownHostIsRefusedWithoutCallback) {
+  EXPECT_FALSE(net.Connect("no-such-host.invalid", 80, 0));
+  EXPECT_FALSE(net.Connect("127.0.0.1", 70000, 0));
+  EXPECT_TRUE(net.events.empty());
+}
+
+// Expected codes from an independent bitwise CRC-32 over a, b, the key and the salt with its zero.
+TEST(VerifyCard, MixesTheSharedKeyAndSaltNotTheKeyArgument) {
+  config::ClientSettings::set(config::kConnectionCipherKey, "000102030405060708090a0b0c0d0e0f");
+  config::ClientSettings::set(config::kPasswordSalt, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0");
+  uint8_t other[16] = {9};
+  EXPECT_EQ(MakeVerifyCardUN(1, 2, nullptr), 0x1d598b80u);
+  EXPECT_EQ(MakeVerifyCardUN(1, 2, other), 0x1d598b80u);
+  EXPECT_EQ(MakeVerifyCardUN(0xFFFFFFFFu, 0x80000000u, other), 0x2936424bu);
+  config::ClientSettings::unset(config::kPasswordSalt);
+  EXPECT_EQ(MakeVerifyCardUN(1, 2, nullptr), 0u);
+}
+
+}  // namespace
