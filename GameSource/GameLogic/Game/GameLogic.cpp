@@ -4,8 +4,10 @@
 #include "GameSource/GameLogic/Game/GameLogic.h"
 #include <algorithm>
 #include <cstring>
+#include "GameSource/GameLogic/AccountRoleRecord.h"
 #include "GameSource/GameLogic/Game/GameLogicRecords.h"
 #include "GameSource/GameLogic/LogicVariant.h"
+#include "support/Log.h"
 #include "support/SSL/BigNumber.h"
 #include "support/StringHelper_.h"
 
@@ -115,8 +117,9 @@ void CGameLogic::OnNetworkConnect(const char* host, int port) {
 }
 
 void CGameLogic::OnNetworkConnectResult(emConnectRet ret) {
-  // Keyed before the scripts hear of the connection, so their first request is enciphered.
-  if (ret == ConnectResult_Connected) KeyHeaderCipher();
+  // Keyed before the scripts hear of the connection, so their first request is enciphered; a
+  // connection that cannot be keyed is reported as failed rather than used in the clear.
+  if (ret == ConnectResult_Connected && !KeyHeaderCipher()) ret = ConnectResult_Failed;
   CNetworkLogic::OnNetworkConnectResult(ret);
 }
 
@@ -191,7 +194,13 @@ void CGameLogic::GameServerRoleListResult(CNetPacket& packet) {
     return;
   }
   // Only the first role is used, whatever the count.
-  callScriptMethod(ScriptMethod_GSRoleResult, ScriptVariant(r.variants(AccountRoleRecord)));
+  AccountRoleRecord role;
+  if (!ReadAccountRoleRecord(packet, sizeof(uint32_t), role))
+    Dov::XLogError("%s: the role record does not fit the payload of %u bytes", __func__,
+                   packet.size());
+  callScriptMethod<uint32_t, uint16_t, uint16_t, uint16_t, uint16_t, std::string>(
+      ScriptMethod_GSRoleResult, role.value, role.values[0], role.values[1], role.values[2],
+      role.values[3], role.text);
 }
 
 void CGameLogic::RoleLoginServer(CNetPacket& packet) {
@@ -420,7 +429,8 @@ void CGameLogic::PostMethod_ChatMsg(LogicVariant* args) {
     // The field holds 34 bytes but the server takes at most 31 characters; a longer name is
     // sent empty (after the bounded copy's box).
     const char* target = a.text(2);
-    StringHelper::PelStrncpy(chat.szTargetName, 32, target, std::strlen(target));
+    StringHelper::PelStrncpy(chat.szTargetName, 32, target,
+                             static_cast<unsigned>(std::strlen(target)));
   }
   CNetPacket packet(CMD_C2W2C_CHAT_MSG, 200);
   chat.Get(packet);
