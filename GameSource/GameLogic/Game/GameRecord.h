@@ -26,10 +26,12 @@
 // (the hero's basic record is its first 33 fields, a mail of level 2 its first two). The bytes a
 // short form needs end with its last field (`requiredSize`).
 //
-// Reading a reply (`Reader r(packet, __func__)`): typed reads from the packet's read position;
-// `record` converts one record at the cursor, in place when the payload holds it and otherwise
-// from a zeroed copy of the bytes that are there; `records` converts a counted list, only the
-// whole records that fit. Every shortfall is logged once per message and yields zeros, so a
+// Reading a reply (`Reader r(packet, __func__)`): typed reads from the packet's read position
+// (`page()` reads a paged list's three header bytes); `record` converts one record at the
+// cursor, in place when the payload holds it and otherwise from a zeroed copy of the bytes that
+// are there; `records` converts a counted list (any count width, 64-bit included), only the
+// whole records that fit; `each` hands those records to a named converter; `numbers` reads a
+// counted list of plain integers; `recordBytes` gives one record's bytes for a converter. Every shortfall is logged once per message and yields zeros, so a
 // receiver always makes the call the scripts wait for and never reads past the payload.
 //
 // Reading a request's arguments (`Args a(args, __func__)`): `guard(n)` (or `guard(n1, n2)`) is
@@ -40,7 +42,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <list>
 #include <map>
 #include <string>
@@ -112,9 +113,8 @@ public:
 
   template <class T>
   T read() {
-    T v{};
-    if (take(sizeof(T))) std::memcpy(&v, m_data + m_pos - sizeof(T), sizeof(T));
-    return v;
+    size_t at = m_pos;
+    return take(sizeof(T)) ? m_packet.peek<T>(at) : T();
   }
   uint8_t u8() { return read<uint8_t>(); }
   uint16_t u16() { return read<uint16_t>(); }
@@ -128,6 +128,13 @@ public:
   // bytes (logged) and its rest consumed, so the fields after it stay in place.
   void text(char* field, size_t size);
   void skip(size_t n) { take(n); }
+
+  // The header of a paged list: page count, page number and record count, a byte each.
+  struct Page {
+    uint8_t pages, page, count;
+    bool last() const { return page == pages; }
+  };
+  Page page() { return Page{u8(), u8(), u8()}; }
 
   // One record at the cursor (the cursor moves past it).
   CPelLuaValue record(const Record& record, int fieldLimit = kAllFields);
@@ -169,6 +176,7 @@ private:
   int64_t fitting(int64_t count, size_t stride, const char* what);
   void fault(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  const CPacketBuffer& m_packet;
   const uint8_t* m_data;
   size_t m_size;
   size_t m_pos;
