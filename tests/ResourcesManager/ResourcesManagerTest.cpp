@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ResourcesManager/ResourcesManager.h"
+#include "support/JsonDictionary.h"
 #include "androidhost/AndroidLog.h"
 #include "engine/MessageBox.h"
 
@@ -146,6 +147,26 @@ TEST_F(Facade, LoadXmlParsesOrLeavesTheDocument) {
   untouched.Parse("<keep/>");
   EXPECT_FALSE(ResourcesManager::loadXml("conf/missing.xml", untouched));
   EXPECT_NE(untouched.FirstChildElement("keep"), nullptr);
+}
+
+TEST_F(Facade, LoadJsonParsesTheWholeContent) {
+  ResourcesManager::SetScheme(0);
+  // The fake answers "<a>path</a>", which is not JSON; a JSON stream comes from a subclass.
+  struct JsonBackEnd : ResourcesManagerImpl {
+    ResourceStream* LoadFile(const char* path) override {
+      if (std::string(path) == "ui/a.json") return new MemoryStream("// screen\n{\"w\": 3, \"name\": \"main\"}");
+      if (std::string(path) == "ui/bad.json") return new MemoryStream("{\"w\": ");
+      return nullptr;
+    }
+  };
+  ResourcesManager::SetResourcesManager(new JsonBackEnd);
+  JsonDictionary dict;
+  ASSERT_TRUE(ResourcesManager::loadJSON("ui/a.json", dict));
+  EXPECT_EQ(dict["w"].asInt(), 3);
+  EXPECT_EQ(dict["name"].asString(), "main");
+  EXPECT_FALSE(ResourcesManager::loadJSON("ui/bad.json", dict));
+  EXPECT_TRUE(dict.isNull());
+  EXPECT_FALSE(ResourcesManager::loadJSON("ui/none.json", dict));
 }
 
 TEST(StreamRules, SeekTable) {
