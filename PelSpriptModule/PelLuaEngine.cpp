@@ -1,8 +1,12 @@
 #include "PelSpriptModule/PelLuaEngine.h"
 #include <lua.hpp>
 #include "PelSpriptModule/PelLuaStack.h"
+#include "engine/ActionInstant.h"
+#include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
+#include "engine/Touch.h"
+#include "engine/script/LuaRefs.h"
 #include "support/Log.h"
 
 PelLuaEngine* PelLuaEngine::m_defaultEngine = nullptr;
@@ -10,6 +14,16 @@ PelLuaEngine* PelLuaEngine::m_defaultEngine = nullptr;
 namespace {
 
 const char kNodeType[] = "eng::Node";
+
+const char* touchKindName(int kind) {
+  static const char* const kNames[] = {"began", "moved", "ended", "cancelled"};
+  return kind >= 0 && kind <= 3 ? kNames[kind] : nullptr;
+}
+
+int layerHandler(eng::Layer* layer) {
+  const eng::ScriptTouchHandlerEntry* entry = layer ? layer->getScriptTouchHandlerEntry() : nullptr;
+  return entry ? entry->handler : 0;
+}
 
 }  // namespace
 
@@ -91,7 +105,15 @@ int PelLuaEngine::executeMenuItemEvent(eng::MenuItem*) { return 0; }
 
 int PelLuaEngine::executeNotificationEvent(eng::NotificationCenter*, const char*) { return 0; }
 
-int PelLuaEngine::executeCallFuncActionEvent(eng::Action*, eng::Object*) { return 0; }
+int PelLuaEngine::executeCallFuncActionEvent(eng::Action* action, eng::Object* target) {
+  auto* call = dynamic_cast<eng::CallFunc*>(action);
+  const int handler = call ? call->getScriptHandler() : 0;
+  if (!handler) return 0;
+  if (!target) return callHandler(handler, 0);
+  // Only a node may be handed over as one: the scripts would call node methods on it.
+  m_stack->pushObject(target, dynamic_cast<eng::Node*>(target) ? kNodeType : eng::lua::kObjectType);
+  return callHandler(handler, 1);
+}
 
 int PelLuaEngine::executeSchedule(eng::Timer* timer, float delta, eng::Node*) {
   const int handler = timer ? timer->getScriptHandler() : 0;
@@ -100,9 +122,35 @@ int PelLuaEngine::executeSchedule(eng::Timer* timer, float delta, eng::Node*) {
   return callHandler(handler, 1);
 }
 
-int PelLuaEngine::executeLayerTouchesEvent(eng::Layer*, int, eng::TouchSet*) { return 0; }
+int PelLuaEngine::executeLayerTouchesEvent(eng::Layer* layer, int kind, eng::TouchSet* touches) {
+  const int handler = layerHandler(layer);
+  const char* name = touchKindName(kind);
+  if (!handler || !name || !touches) return 0;
+  lua_State* L = m_stack->getLuaState();
+  if (!lua_checkstack(L, 6)) return 0;
+  m_stack->pushString(name);
+  lua_newtable(L);
+  int index = 0;
+  for (eng::Touch* touch : *touches) {
+    const eng::Point p = touch->getLocation();
+    lua_pushnumber(L, p.x);
+    lua_rawseti(L, -2, ++index);
+    lua_pushnumber(L, p.y);
+    lua_rawseti(L, -2, ++index);
+  }
+  return callHandler(handler, 2);
+}
 
-int PelLuaEngine::executeLayerTouchEvent(eng::Layer*, int, eng::Touch*) { return 0; }
+int PelLuaEngine::executeLayerTouchEvent(eng::Layer* layer, int kind, eng::Touch* touch) {
+  const int handler = layerHandler(layer);
+  const char* name = touchKindName(kind);
+  if (!handler || !name || !touch) return 0;
+  const eng::Point p = touch->getLocation();
+  m_stack->pushString(name);
+  m_stack->pushFloat(p.x);
+  m_stack->pushFloat(p.y);
+  return callHandler(handler, 3);
+}
 
 ScriptVariant PelLuaEngine::executeFunction(int handler, ScriptVariant args) {
   if (handler == 0) return ScriptVariant(0);

@@ -8,9 +8,6 @@ class CSqliteBlob {
 public:
   CSqliteBlob();
   CSqliteBlob(CSqliteDatabaseReference* db, CSqliteBlobReference* blob, bool writable);
-  CSqliteBlob(const CSqliteBlob& other);
-  CSqliteBlob& operator=(const CSqliteBlob& other);
-  ~CSqliteBlob();
 
   // A BLOB cannot grow: the bytes must fit within its size from the offset.
   bool Write(const unsigned char* buffer, int length, int offset);
@@ -23,9 +20,7 @@ public:
   bool CheckBlob() const;
 
 private:
-  void releaseHolds();
 
-  CSqliteDatabaseReference* m_db;
-  CSqliteBlobReference* m_blob;
+  CSqliteHolds<CSqliteBlobReference> m_holds;
   bool m_writable;
 };

@@ -109,11 +109,7 @@ bool CSqliteDatabase::configure(sqlite3* handle) {
 
 bool CSqliteDatabase::IsOpen() const { return sqliteholds::Usable(m_connection) && m_isOpen; }
 
-bool CSqliteDatabase::CheckDatabase() const {
-  if (IsOpen()) return true;
-  error(kDatabaseError, "No Database opened");
-  return false;
-}
+bool CSqliteDatabase::CheckDatabase() const { return sqliteinternal::Check(IsOpen(), "No Database opened"); }
 
 void CSqliteDatabase::Close() {
   CheckDatabase();

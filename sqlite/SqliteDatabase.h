@@ -59,7 +59,8 @@ public:
   int ExecuteUpdate(const CStatementBuffer& sql) { return ExecuteUpdate(sql.Text(), false); }
 
   // Re-enciphers the database under a new key; an empty key leaves it plain. False (error
-  // recorded) when the database could not be moved to the new key.
+  // recorded) when the database could not be moved to the new key. Between plain and enciphered
+  // the file is rewritten and reopened, so no record set, statement or BLOB may be open.
   bool ReKey(const char* newKey);
   void SetBusyTimeout(int milliseconds);
   sqlite3_stmt* Prepare(const char* sql);

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <string>
 #include "sqlite/SqliteDatabase.h"
+#include "sqlite/SqliteInternal.h"
 
 namespace {
 
@@ -70,3 +71,8 @@ void CSqliteDatabase::error(int code, const char* message) {
 }
 
 const char* CSqliteDatabase::GetLastError() { return g_lastError.c_str(); }
+
+bool sqliteinternal::Check(bool ok, const char* message) {
+  if (!ok) CSqliteDatabase::error(CSqliteDatabase::kDatabaseError, message);
+  return ok;
+}

@@ -10,6 +10,9 @@ class CSqliteRecordSet;
 
 namespace sqliteinternal {
 
+// Records the wrapper's own error with the message unless ok; returns ok.
+bool Check(bool ok, const char* message);
+
 // Opens, switches on extended result codes and applies the key (when not empty). Null (error
 // recorded) on failure.
 sqlite3* OpenHandle(const char* path, const char* key, int flags);

@@ -2,62 +2,31 @@
 #include <sqlite3.h>
 #include <cstring>
 #include "sqlite/SqliteDatabase.h"
+#include "sqlite/SqliteInternal.h"
 #include "sqlite/SqliteRecord.h"
 
-CSqliteRecordSet::CSqliteRecordSet()
-    : m_db(nullptr), m_stmt(nullptr), m_eof(true), m_first(true), m_columnCount(0) {}
+CSqliteRecordSet::CSqliteRecordSet() : m_eof(true), m_first(true), m_columnCount(0) {}
 
 CSqliteRecordSet::CSqliteRecordSet(CSqliteDatabaseReference* db, CSqliteStatementReference* stmt, bool eof)
-    : m_db(sqliteholds::Take(db)),
-      m_stmt(sqliteholds::Take(stmt)),
+    : m_holds(db, stmt),
       m_eof(eof),
       m_first(true),
       m_columnCount(sqliteholds::Usable(stmt) ? sqlite3_column_count(stmt->GetHandle()) : 0) {}
 
-CSqliteRecordSet::CSqliteRecordSet(const CSqliteRecordSet& other)
-    : m_db(sqliteholds::Take(other.m_db)),
-      m_stmt(sqliteholds::Take(other.m_stmt)),
-      m_eof(other.m_eof),
-      m_first(other.m_first),
-      m_columnCount(other.m_columnCount) {}
-
-CSqliteRecordSet& CSqliteRecordSet::operator=(const CSqliteRecordSet& other) {
-  if (this == &other) return *this;
-  CSqliteDatabaseReference* db = sqliteholds::Take(other.m_db);
-  CSqliteStatementReference* stmt = sqliteholds::Take(other.m_stmt);
-  releaseHolds();
-  m_db = db;
-  m_stmt = stmt;
-  m_eof = other.m_eof;
-  m_first = other.m_first;
-  m_columnCount = other.m_columnCount;
-  return *this;
-}
-
-CSqliteRecordSet::~CSqliteRecordSet() { releaseHolds(); }
-
 void CSqliteRecordSet::Release() { delete this; }
 
-// The statement goes before the connection: a connection does not close under a live statement.
-void CSqliteRecordSet::releaseHolds() {
-  sqliteholds::Release(m_stmt);
-  sqliteholds::Release(m_db);
-}
-
 bool CSqliteRecordSet::CheckStmt() const {
-  if (sqliteholds::Usable(m_stmt)) return true;
-  CSqliteDatabase::error(CSqliteDatabase::kDatabaseError, "Statement not accessible");
-  return false;
+  return sqliteinternal::Check(sqliteholds::Usable(m_holds.ref()), "Statement not accessible");
 }
 
-bool CSqliteRecordSet::IsOk() const { return sqliteholds::Usable(m_db) && sqliteholds::Usable(m_stmt); }
+bool CSqliteRecordSet::IsOk() const { return sqliteholds::Usable(m_holds.db()) && sqliteholds::Usable(m_holds.ref()); }
 
 // No error recorded: asking a failed record set for its width must not hide why it failed.
-int CSqliteRecordSet::GetColumnCount() const { return sqliteholds::Usable(m_stmt) ? m_columnCount : 0; }
+int CSqliteRecordSet::GetColumnCount() const { return sqliteholds::Usable(m_holds.ref()) ? m_columnCount : 0; }
 
 int CSqliteRecordSet::indexOf(const char* name) const {
   if (name && CheckStmt()) {
-    sqlite3_stmt* stmt = m_stmt->GetHandle();
+    sqlite3_stmt* stmt = m_holds.ref()->GetHandle();
     for (int i = 0; i < m_columnCount; ++i) {
       const char* columnName = sqlite3_column_name(stmt, i);
       if (columnName && std::strcmp(name, columnName) == 0) return i;
@@ -78,33 +47,23 @@ sqlite3_stmt* CSqliteRecordSet::columnStatement(int column) const {
     CSqliteDatabase::error(CSqliteDatabase::kDatabaseError, "Invalid field index");
     return nullptr;
   }
-  return m_stmt->GetHandle();
+  return m_holds.ref()->GetHandle();
 }
 
-const char* CSqliteRecordSet::GetColumnName(int column) const {
+const char* CSqliteRecordSet::columnText(int column, const char* (*describe)(sqlite3_stmt*, int)) const {
   sqlite3_stmt* stmt = columnStatement(column);
-  return stmt ? sqlite3_column_name(stmt, column) : nullptr;
+  return stmt ? describe(stmt, column) : nullptr;
 }
 
+const char* CSqliteRecordSet::GetColumnName(int column) const { return columnText(column, sqlite3_column_name); }
 const char* CSqliteRecordSet::GetDeclaredColumnType(int column) const {
-  sqlite3_stmt* stmt = columnStatement(column);
-  return stmt ? sqlite3_column_decltype(stmt, column) : nullptr;
+  return columnText(column, sqlite3_column_decltype);
 }
-
 const char* CSqliteRecordSet::GetDatabaseName(int column) const {
-  sqlite3_stmt* stmt = columnStatement(column);
-  return stmt ? sqlite3_column_database_name(stmt, column) : nullptr;
+  return columnText(column, sqlite3_column_database_name);
 }
-
-const char* CSqliteRecordSet::GetTableName(int column) const {
-  sqlite3_stmt* stmt = columnStatement(column);
-  return stmt ? sqlite3_column_table_name(stmt, column) : nullptr;
-}
-
-const char* CSqliteRecordSet::GetOriginName(int column) const {
-  sqlite3_stmt* stmt = columnStatement(column);
-  return stmt ? sqlite3_column_origin_name(stmt, column) : nullptr;
-}
+const char* CSqliteRecordSet::GetTableName(int column) const { return columnText(column, sqlite3_column_table_name); }
+const char* CSqliteRecordSet::GetOriginName(int column) const { return columnText(column, sqlite3_column_origin_name); }
 
 int CSqliteRecordSet::GetColumnType(int column) const {
   sqlite3_stmt* stmt = columnStatement(column);
@@ -171,7 +130,7 @@ const unsigned char* CSqliteRecordSet::GetBlob(const char* name, int& length) co
 bool CSqliteRecordSet::GetBool(const char* name) const { return GetBool(FindColumnIndex(name)); }
 bool CSqliteRecordSet::IsNull(const char* name) const { return IsNull(FindColumnIndex(name)); }
 
-bool CSqliteRecordSet::Eof() const { return !sqliteholds::Usable(m_stmt) || m_eof; }
+bool CSqliteRecordSet::Eof() const { return !sqliteholds::Usable(m_holds.ref()) || m_eof; }
 
 bool CSqliteRecordSet::CursorMoved() const { return !m_first; }
 
@@ -182,26 +141,26 @@ bool CSqliteRecordSet::NextRow() {
     return !m_eof;
   }
   if (m_eof) return false;
-  sqlite3_stmt* stmt = m_stmt->GetHandle();
+  sqlite3_stmt* stmt = m_holds.ref()->GetHandle();
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) return true;
   m_eof = true;
   if (rc == SQLITE_DONE) return false;
   rc = sqlite3_finalize(stmt);
-  m_stmt->Invalidate();
-  CSqliteDatabase::error(rc, sqliteholds::Usable(m_db) ? sqlite3_errmsg(m_db->GetHandle()) : nullptr);
+  m_holds.ref()->Invalidate();
+  CSqliteDatabase::error(rc, sqliteholds::Usable(m_holds.db()) ? sqlite3_errmsg(m_holds.db()->GetHandle()) : nullptr);
   return false;
 }
 
 void CSqliteRecordSet::Finalize() {
-  if (sqliteholds::Usable(m_stmt)) {
-    sqlite3_finalize(m_stmt->GetHandle());
-    m_stmt->Invalidate();
+  if (sqliteholds::Usable(m_holds.ref())) {
+    sqlite3_finalize(m_holds.ref()->GetHandle());
+    m_holds.ref()->Invalidate();
   }
   m_eof = true;
-  releaseHolds();
+  m_holds.Release();
 }
 
-const char* CSqliteRecordSet::GetSQL() const { return CheckStmt() ? sqlite3_sql(m_stmt->GetHandle()) : nullptr; }
+const char* CSqliteRecordSet::GetSQL() const { return CheckStmt() ? sqlite3_sql(m_holds.ref()->GetHandle()) : nullptr; }
 
 CSqliteRecord CSqliteRecordSet::CreateRecord() const { return CSqliteRecord(*this); }

@@ -11,9 +11,6 @@ class CSqliteRecordSet {
 public:
   CSqliteRecordSet();  // no statement: not OK, at eof
   CSqliteRecordSet(CSqliteDatabaseReference* db, CSqliteStatementReference* stmt, bool eof);
-  CSqliteRecordSet(const CSqliteRecordSet& other);
-  CSqliteRecordSet& operator=(const CSqliteRecordSet& other);
-  ~CSqliteRecordSet();
 
   // Destroys a record set made on the heap by CSqliteDatabase::Execute.
   void Release();
@@ -60,11 +57,10 @@ public:
 private:
   // The statement when the column is readable; null (error recorded) otherwise.
   sqlite3_stmt* columnStatement(int column) const;
+  const char* columnText(int column, const char* (*describe)(sqlite3_stmt*, int)) const;
   int indexOf(const char* name) const;
-  void releaseHolds();
 
-  CSqliteDatabaseReference* m_db;
-  CSqliteStatementReference* m_stmt;
+  CSqliteHolds<CSqliteStatementReference> m_holds;
   bool m_eof;
   bool m_first;
   int m_columnCount;

@@ -79,3 +79,34 @@ bool Usable(const Ref* ref) {
 }
 
 }  // namespace sqliteholds
+
+// A hold on the connection and one on a statement or BLOB, as record sets, statements and BLOBs
+// keep them. Copies take holds of their own; the handle is let go before the connection, since a
+// connection does not close under a live statement.
+template <typename Ref>
+class CSqliteHolds {
+public:
+  CSqliteHolds() : m_db(nullptr), m_ref(nullptr) {}
+  CSqliteHolds(CSqliteDatabaseReference* db, Ref* ref) : m_db(sqliteholds::Take(db)), m_ref(sqliteholds::Take(ref)) {}
+  CSqliteHolds(const CSqliteHolds& other) : CSqliteHolds(other.m_db, other.m_ref) {}
+  CSqliteHolds& operator=(const CSqliteHolds& other) {
+    CSqliteDatabaseReference* db = sqliteholds::Take(other.m_db);
+    Ref* ref = sqliteholds::Take(other.m_ref);
+    Release();
+    m_db = db;
+    m_ref = ref;
+    return *this;
+  }
+  ~CSqliteHolds() { Release(); }
+
+  void Release() {
+    sqliteholds::Release(m_ref);
+    sqliteholds::Release(m_db);
+  }
+  CSqliteDatabaseReference* db() const { return m_db; }
+  Ref* ref() const { return m_ref; }
+
+private:
+  CSqliteDatabaseReference* m_db;
+  Ref* m_ref;
+};

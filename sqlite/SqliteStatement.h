@@ -10,9 +10,6 @@ class CSqliteStatement {
 public:
   CSqliteStatement();
   CSqliteStatement(CSqliteDatabaseReference* db, CSqliteStatementReference* stmt);
-  CSqliteStatement(const CSqliteStatement& other);
-  CSqliteStatement& operator=(const CSqliteStatement& other);
-  ~CSqliteStatement();
 
   // Rows changed, or -1; the statement is reset either way, ready for new bindings.
   int ExecuteUpdate();
@@ -46,8 +43,6 @@ public:
 
 private:
   bool bindResult(int rc, const char* message);
-  void releaseHolds();
 
-  CSqliteDatabaseReference* m_db;
-  CSqliteStatementReference* m_stmt;
+  CSqliteHolds<CSqliteStatementReference> m_holds;
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "sqlite/SqliteDatabase.h"
+#include "sqlite/SqliteInternal.h"
 
 CSqliteTable::CSqliteTable() : m_columns(0), m_rows(0), m_currentRow(0), m_results(nullptr) {}
 
@@ -34,11 +35,7 @@ void CSqliteTable::Finalize() {
   m_results = nullptr;
 }
 
-bool CSqliteTable::CheckResults() const {
-  if (m_results) return true;
-  CSqliteDatabase::error(CSqliteDatabase::kDatabaseError, "Null Results pointer");
-  return false;
-}
+bool CSqliteTable::CheckResults() const { return sqliteinternal::Check(m_results != nullptr, "Null Results pointer"); }
 
 int CSqliteTable::GetColumnCount() const { return CheckResults() ? m_columns : 0; }
 int CSqliteTable::GetRowCount() const { return CheckResults() ? m_rows : 0; }

@@ -14,6 +14,4 @@ public:
   // The code points of the text up to its terminator or its first bad sequence; a null text
   // gives an empty string.
   static String createWithUtf8(const char* text);
-  // The same for a text of a known length (it may hold zero bytes).
-  static String createWithUtf8(const char* text, size_t length);
 };

@@ -7,7 +7,11 @@
 #include <lua.hpp>
 #include "PelSpriptModule/PelLuaEngine.h"
 #include "PelSpriptModule/PelLuaStack.h"
+#include "engine/ActionInstant.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Node.h"
+#include "engine/Touch.h"
 #include "engine/ReleasePool.h"
 #include "engine/Scheduler.h"
 #include "engine/script/LuaRefs.h"
@@ -145,6 +149,46 @@ TEST_F(LuaEngine, ScheduledScriptFunctionsReceiveDelta) {
   eng::Timer none(0, 0);
   EXPECT_EQ(engine->executeSchedule(&none, 0.25f, nullptr), 0);
   EXPECT_EQ(calls(), "1");
+}
+
+TEST_F(LuaEngine, LayerTouchesArriveInDrawingCoordinates) {
+  eng::Layer* layer = eng::Layer::create();
+  EXPECT_EQ(engine->executeLayerTouchEvent(layer, 0, nullptr), 0);  // no handler yet
+  layer->registerScriptTouchHandler(record);
+  auto* a = eng::autoreleased(new eng::Touch);
+  auto* b = eng::autoreleased(new eng::Touch);
+  a->setTouchInfo(1, 10, 20);
+  b->setTouchInfo(2, 30, 40);
+  const eng::Point pa = eng::Director::shared()->convertToGL(eng::Point(10, 20));
+  const eng::Point pb = eng::Director::shared()->convertToGL(eng::Point(30, 40));
+  auto num = [](float v) { return std::to_string(static_cast<long long>(v)); };
+
+  const char* kinds[] = {"began", "moved", "ended", "cancelled"};
+  for (int kind = 0; kind < 4; ++kind) {
+    engine->executeLayerTouchEvent(layer, kind, a);
+    EXPECT_EQ(received(), std::string(kinds[kind]) + "," + num(pa.x) + "," + num(pa.y));
+  }
+  eng::TouchSet set;
+  set.add(a);
+  set.add(b);
+  engine->executeLayerTouchesEvent(layer, 1, &set);
+  EXPECT_EQ(received(), "moved,{1=" + num(pa.x) + ",2=" + num(pa.y) + ",3=" + num(pb.x) + ",4=" + num(pb.y) + "}");
+  EXPECT_EQ(engine->executeLayerTouchEvent(layer, 4, a), 0);
+  EXPECT_EQ(engine->executeLayerTouchesEvent(layer, -1, &set), 0);
+  EXPECT_EQ(calls(), "5");
+}
+
+TEST_F(LuaEngine, CallFunctionActionsHandOverTheirTarget) {
+  eng::CallFunc* call = eng::CallFunc::create(record);
+  engine->executeCallFuncActionEvent(call, nullptr);
+  EXPECT_EQ(luatest::eval(L, "count"), "0");
+  eng::Node* node = eng::Node::create();
+  engine->executeCallFuncActionEvent(call, node);
+  EXPECT_EQ(luatest::eval(L, "count"), "1");
+  EXPECT_TRUE(eng::lua::isTracked(L, node));
+  eng::CallFunc* native = eng::CallFunc::create(nullptr, nullptr);
+  EXPECT_EQ(engine->executeCallFuncActionEvent(native, node), 0);
+  EXPECT_EQ(calls(), "2");
 }
 
 TEST_F(LuaEngine, RunsScriptsAndCleansTheStack) {

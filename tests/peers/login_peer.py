@@ -196,6 +196,8 @@ class Session:
             self.conn.sendall(data[4 + first + 4 + cut:])
         elif name == "dump":  # the last payload received with an opcode
             self.send(TEST, self.last.get(int(args[0]), b""))
+        elif name == "sync":  # answered after every reply to what came before
+            self.send(TEST)
         elif name == "stats":
             self.send(TEST, ("frames=%d bytes=%d" % (self.frames, self.payload_bytes)).encode())
         elif name == "challenge-any":  # the next challenge is answered whatever the name

@@ -11,21 +11,12 @@ using namespace sqlitetest;
 
 namespace {
 
-class SqliteBackupTest : public ::testing::Test {
+class SqliteBackupTest : public OpenDatabaseTest {
 protected:
-  void SetUp() override {
-    makeDatabase(dir.file("data.db"), kRawKey, 3);
-    db = open(dir.file("data.db"), kRawKey);
-    ASSERT_NE(db, nullptr);
-    // Enough pages for several steps of one page.
-    ASSERT_EQ(db->ExecuteUpdate("create table big(b); insert into big values(randomblob(8000))"), 1);
-  }
-  void TearDown() override {
-    if (db) db->Close();
-  }
-  std::string names() { return readNames(dir.file("data.db"), kRawKey); }
-  zortest::TempDir dir;
-  CSqliteDatabase* db = nullptr;
+  int rowsOfT() const override { return 3; }
+  // Enough pages for several steps of one page.
+  const char* schema() const override { return "create table big(b); insert into big values(randomblob(8000))"; }
+  std::string names() { return readNames(path(), kRawKey); }
 };
 
 struct Recorder : CSqliteBackupProgress {

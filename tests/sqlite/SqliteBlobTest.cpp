@@ -7,24 +7,16 @@ using namespace sqlitetest;
 
 namespace {
 
-class SqliteBlobTest : public ::testing::Test {
+class SqliteBlobTest : public OpenDatabaseTest {
 protected:
-  void SetUp() override {
-    db = open(dir.file("data.db"), kRawKey);
-    ASSERT_NE(db, nullptr);
-    ASSERT_EQ(db->ExecuteUpdate("create table b(id integer primary key, data blob);"
-                                "insert into b values(1, zeroblob(4)); insert into b values(2, zeroblob(2))"),
-              1);
-  }
-  void TearDown() override {
-    if (db) db->Close();
+  const char* schema() const override {
+    return "create table b(id integer primary key, data blob);"
+           "insert into b values(1, zeroblob(4)); insert into b values(2, zeroblob(2))";
   }
   std::string hexOf(int id) {
     CSqliteRecordSet rs = db->ExecuteQuery(("select hex(data) from b where id = " + std::to_string(id)).c_str());
     return rs.GetString(0, "none");
   }
-  zortest::TempDir dir;
-  CSqliteDatabase* db = nullptr;
 };
 
 const unsigned char kBytes[] = {0xAB, 0xCD, 0xEF};
@@ -81,14 +73,14 @@ TEST_F(SqliteBlobTest, BlobKeepsTheConnectionUntilTheLastCopyGoes) {
   CSqliteBlob copy = blob;
   db->Close();
   db = nullptr;
-  EXPECT_GT(openDescriptors(dir.file("data.db")), 0);
+  EXPECT_GT(openDescriptors(path()), 0);
   EXPECT_TRUE(copy.Write(kBytes, 1, 3));
   blob.Finalize();
   EXPECT_FALSE(copy.IsOk()) << "the shared BLOB is closed";
   EXPECT_FALSE(copy.Write(kBytes, 1, 0));
   copy = CSqliteBlob();
-  EXPECT_EQ(openDescriptors(dir.file("data.db")), 0);
-  db = open(dir.file("data.db"), kRawKey);
+  EXPECT_EQ(openDescriptors(path()), 0);
+  db = open(path(), kRawKey);
   EXPECT_EQ(hexOf(1), "000000AB");
 }
 

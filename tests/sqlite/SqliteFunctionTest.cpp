@@ -9,18 +9,12 @@ using namespace sqlitetest;
 
 namespace {
 
-class SqliteFunctionTest : public ::testing::Test {
+class SqliteFunctionTest : public OpenDatabaseTest {
 protected:
-  void SetUp() override {
-    db = open(dir.file("data.db"), kRawKey);
-    ASSERT_NE(db, nullptr);
-    ASSERT_EQ(db->ExecuteUpdate("create table g(k text, v integer);"
-                                "insert into g values('a', 1); insert into g values('a', 2);"
-                                "insert into g values('b', 10); insert into g values('a', 3);"),
-              1);
-  }
-  void TearDown() override {
-    if (db) db->Close();
+  const char* schema() const override {
+    return "create table g(k text, v integer);"
+           "insert into g values('a', 1); insert into g values('a', 2);"
+           "insert into g values('b', 10); insert into g values('a', 3);";
   }
   std::string text(const char* sql) {
     CSqliteRecordSet rs = db->ExecuteQuery(sql);
@@ -30,8 +24,6 @@ protected:
       for (int i = 0; i < rs.GetColumnCount(); ++i) out += std::string(rs.GetString(i, "NULL")) + ";";
     return out;
   }
-  zortest::TempDir dir;
-  CSqliteDatabase* db = nullptr;
 };
 
 // result(kind, value): sets the result the way its first argument names.

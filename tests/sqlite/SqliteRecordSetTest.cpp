@@ -8,21 +8,13 @@ using namespace sqlitetest;
 
 namespace {
 
-class SqliteRecordSetTest : public ::testing::Test {
+class SqliteRecordSetTest : public OpenDatabaseTest {
 protected:
-  void SetUp() override {
-    makeDatabase(dir.file("data.db"), kRawKey, 2);
-    db = open(dir.file("data.db"), kRawKey);
-    ASSERT_NE(db, nullptr);
-    ASSERT_EQ(db->ExecuteUpdate("create table v(i integer, txt text, r real, n, b blob);"
-                                "insert into v values(7, '12abc', 2.5, null, x'0102')"),
-              1);
+  int rowsOfT() const override { return 2; }
+  const char* schema() const override {
+    return "create table v(i integer, txt text, r real, n, b blob);"
+           "insert into v values(7, '12abc', 2.5, null, x'0102')";
   }
-  void TearDown() override {
-    if (db) db->Close();
-  }
-  zortest::TempDir dir;
-  CSqliteDatabase* db = nullptr;
 };
 
 TEST_F(SqliteRecordSetTest, NextRowReportsTheFirstStepThenWalksOnAndStaysAtTheEnd) {

@@ -9,18 +9,9 @@ using namespace sqlitetest;
 
 namespace {
 
-class SqliteServicesTest : public ::testing::Test {
+class SqliteServicesTest : public OpenDatabaseTest {
 protected:
-  void SetUp() override {
-    db = open(dir.file("data.db"), kRawKey);
-    ASSERT_NE(db, nullptr);
-    ASSERT_EQ(db->ExecuteUpdate("create table USER(id integer primary key)"), 0);
-  }
-  void TearDown() override {
-    if (db) db->Close();
-  }
-  zortest::TempDir dir;
-  CSqliteDatabase* db = nullptr;
+  const char* schema() const override { return "create table USER(id integer primary key)"; }
 };
 
 TEST_F(SqliteServicesTest, TableNamesAreLikePatterns) {
@@ -48,7 +39,7 @@ TEST_F(SqliteServicesTest, AttachedDatabasesAreListedAndSearched) {
   db->GetDatabaseList(names, files);
   EXPECT_EQ(names, (std::vector<std::string>{"main", "other"}));
   char real[PATH_MAX];
-  ASSERT_NE(realpath(dir.file("data.db").c_str(), real), nullptr);
+  ASSERT_NE(realpath(path().c_str(), real), nullptr);
   EXPECT_EQ(files[0], real);
   EXPECT_STREQ(db->GetDatabaseFilename("main"), real);
 

@@ -7,21 +7,12 @@ using namespace sqlitetest;
 
 namespace {
 
-class SqliteStatementTest : public ::testing::Test {
+class SqliteStatementTest : public OpenDatabaseTest {
 protected:
-  void SetUp() override {
-    db = open(dir.file("data.db"), kRawKey);
-    ASSERT_NE(db, nullptr);
-    ASSERT_EQ(db->ExecuteUpdate("create table p(a, b)"), 0);
-  }
-  void TearDown() override {
-    if (db) db->Close();
-  }
+  const char* schema() const override { return "create table p(a, b)"; }
   int count(const char* where) {
     return db->ExecuteScalar((std::string("select count(*) from p where ") + where).c_str());
   }
-  zortest::TempDir dir;
-  CSqliteDatabase* db = nullptr;
 };
 
 TEST_F(SqliteStatementTest, EveryBindStoresItsValue) {
@@ -115,7 +106,7 @@ TEST_F(SqliteStatementTest, StatementKeepsTheConnectionAfterCloseAndFinalizeEnds
   EXPECT_FALSE(copy.IsOk());
   EXPECT_EQ(copy.ExecuteUpdate(), -1);
   EXPECT_EQ(lastError(), "DATABASE_ERRORStatement not accessible");
-  EXPECT_EQ(readNames(dir.file("data.db"), kRawKey), "error:SQLITE_ERRORno such table: t");
+  EXPECT_EQ(readNames(path(), kRawKey), "error:SQLITE_ERRORno such table: t");
 }
 
 TEST_F(SqliteStatementTest, TransactionsCommitOrRollBack) {

@@ -10,21 +10,13 @@ using namespace sqlitetest;
 
 namespace {
 
-class SqliteTableTest : public ::testing::Test {
+class SqliteTableTest : public OpenDatabaseTest {
 protected:
-  void SetUp() override {
-    db = open(dir.file("data.db"), kRawKey);
-    ASSERT_NE(db, nullptr);
-    ASSERT_EQ(db->ExecuteUpdate("create table v(i integer, r real, s text, n);"
-                                "insert into v values(7, 2.5, 'ab', null);"
-                                "insert into v values(-3, 0.125, '12x', 'set')"),
-              1);
+  const char* schema() const override {
+    return "create table v(i integer, r real, s text, n);"
+           "insert into v values(7, 2.5, 'ab', null);"
+           "insert into v values(-3, 0.125, '12x', 'set')";
   }
-  void TearDown() override {
-    if (db) db->Close();
-  }
-  zortest::TempDir dir;
-  CSqliteDatabase* db = nullptr;
 };
 
 TEST_F(SqliteTableTest, RowsAreSelectedAndRead) {

@@ -112,4 +112,17 @@ int openDescriptors(const std::string& path) {
   return count;
 }
 
+void OpenDatabaseTest::SetUp() {
+  if (rowsOfT() > 0) makeDatabase(path(), kRawKey, rowsOfT());
+  db = open(path(), kRawKey);
+  ASSERT_NE(db, nullptr);
+  if (schema()) {
+    ASSERT_GE(db->ExecuteUpdate(schema()), 0) << lastError();
+  }
+}
+
+void OpenDatabaseTest::TearDown() {
+  if (db) db->Close();
+}
+
 }  // namespace sqlitetest

@@ -1,6 +1,7 @@
 // Helpers for the database tests: keys, fixtures built with our own API, and checks through
 // independent programs (plain SQLite from Python's standard library, the codec's command line).
 #pragma once
+#include <gtest/gtest.h>
 #include <string>
 #include "fixtures/TempDir.h"
 #include "sqlite/SqliteDatabase.h"
@@ -33,5 +34,19 @@ std::string commandLine(const std::string& path, const char* key, const std::str
 
 // Number of open descriptors of this process on the file.
 int openDescriptors(const std::string& path);
+
+// A test on "data.db" in a fresh directory, keyed with kRawKey and open as db for the test.
+class OpenDatabaseTest : public ::testing::Test {
+protected:
+  // Rows of table t made (by makeDatabase) before opening; then the schema SQL run on db.
+  virtual int rowsOfT() const { return 0; }
+  virtual const char* schema() const { return nullptr; }
+  void SetUp() override;
+  void TearDown() override;
+  std::string path() const { return dir.file("data.db"); }
+
+  zortest::TempDir dir;
+  CSqliteDatabase* db = nullptr;
+};
 
 }  // namespace sqlitetest

@@ -164,8 +164,6 @@ TEST(StringFromUtf8, HoldsTheCodePointsBeforeAnyBadSequence) {
   String name = String::createWithUtf8("\xE5\xBC\xA0\xE4\xB8\x89 Zo\xC3\xAB");
   EXPECT_EQ(name.length(), 6u);
   EXPECT_STREQ(name.c_str(), "\xE5\xBC\xA0\xE4\xB8\x89 Zo\xC3\xAB") << "the UTF-8 copy is the same text";
-  std::string withZero("a\0b", 3);
-  EXPECT_EQ(CodePoints(String::createWithUtf8(withZero.data(), withZero.size())), (std::vector<unsigned>{'a', 0, 'b'}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "support/SSL/EvpDigest.h"
+#include "support/SSL/Digest.h"
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <cstring>
@@ -24,5 +24,22 @@ bool EvpDigest::Finalize(uint8_t* digest, unsigned size) {
     ERR_clear_error();
   }
   Initialize();  // what is fed next starts a new digest
+  return ok;
+}
+
+Md5Engine::Md5Engine() : EvpDigest(EVP_md5()) {}
+
+Sha1Engine::Sha1Engine() : EvpDigest(EVP_sha1()) {}
+
+void Md4Engine::Initialize() { MD4_Init(&m_ctx); }
+
+void Md4Engine::Update(const void* data, size_t length) {
+  if (length) MD4_Update(&m_ctx, data, length);
+}
+
+bool Md4Engine::Finalize(uint8_t* digest, unsigned size) {
+  bool ok = size == MD4_DIGEST_LENGTH && MD4_Final(digest, &m_ctx) == 1;
+  if (!ok) std::memset(digest, 0, size);
+  Initialize();
   return ok;
 }

@@ -1,0 +1,75 @@
+#include "engine/MenuItem.h"
+#include "engine/Factory.h"
+#include "engine/ScriptEngineInterface.h"
+
+namespace eng {
+
+MenuItem* MenuItem::create() { return createWith<MenuItem>(); }
+MenuItem* MenuItem::create(Object* target, MenuMethod method) { return createWith<MenuItem>(target, method); }
+
+MenuItem::MenuItem() { setAnchorPoint(Point(0.5f, 0.5f)); }
+
+MenuItem::~MenuItem() { unregisterScriptTapHandler(); }
+
+bool MenuItem::init(Object* target, MenuMethod method) {
+  setTarget(target, method);
+  return true;
+}
+
+void MenuItem::setTarget(Object* target, MenuMethod method) {
+  m_target = target;
+  m_method = method;
+}
+
+Rect MenuItem::rect() const {
+  return Rect(m_position.x - m_contentSize.width * m_anchorPoint.x,
+              m_position.y - m_contentSize.height * m_anchorPoint.y, m_contentSize.width, m_contentSize.height);
+}
+
+void MenuItem::fireScriptEvent(int event) {
+  int handler = getScriptEvent(event);
+  if (handler == 0) return;
+  if (ScriptEngineInterface* e = ScriptEngineManager::shared()->getScriptEngine()) e->executeFunction(handler);
+}
+
+void MenuItem::activate() {
+  if (!m_enabled) return;
+  retain();
+  if (m_target && m_method) {
+    Object* target = m_target;
+    target->retain();
+    (target->*m_method)(this);
+    target->release();
+  }
+  fireScriptEvent(MenuItemScriptEvent_Activate);
+  if (m_scriptType != kScriptTypeNone)
+    if (ScriptEngineInterface* e = ScriptEngineManager::shared()->getScriptEngine()) e->executeMenuItemEvent(this);
+  release();
+}
+
+void MenuItem::selected() {
+  m_selected = true;
+  retain();
+  fireScriptEvent(MenuItemScriptEvent_Selected);
+  release();
+}
+
+void MenuItem::unselected() {
+  m_selected = false;
+  retain();
+  fireScriptEvent(MenuItemScriptEvent_Unselected);
+  release();
+}
+
+void MenuItem::registerScriptTapHandler(int handler) {
+  unregisterScriptTapHandler();
+  m_scriptTapHandler = handler;
+}
+
+void MenuItem::unregisterScriptTapHandler() {
+  int handler = m_scriptTapHandler;
+  m_scriptTapHandler = 0;
+  ScriptEngineManager::releaseHandler(handler);
+}
+
+}  // namespace eng

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include "EngineFixture.h"
+#include "ScriptRecorder.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Scene.h"
+#include "engine/TouchDispatcher.h"
+
+using enginetest::ScriptRecorder;
+using namespace eng;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+struct Owner : Object {
+  Calls* journal;
+  explicit Owner(Calls* j) : journal(j) {}
+  void chosen(Object* item) { journal->push_back("native " + std::to_string(static_cast<MenuItem*>(item)->getTag())); }
+  void chooseAndDestroy(Object* item) {
+    journal->push_back("native, then gone");
+    static_cast<MenuItem*>(item)->removeFromParentAndCleanup(true);
+  }
+};
+
+class MenuTest : public enginetest::EngineTest {
+protected:
+  ScriptRecorder* script = nullptr;
+  Scene* scene = nullptr;
+  Calls journal;
+  Owner* owner = nullptr;
+  void SetUp() override {
+    EngineTest::SetUp();
+    script = ScriptRecorder::install();
+    scene = Scene::create();
+    director()->runWithScene(scene);
+    step();
+    owner = new Owner(&journal);
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    owner->release();
+  }
+  // A 40 x 40 item centred at (x, y).
+  MenuItem* item(int tag, float x, float y) {
+    MenuItem* i = MenuItem::create(owner, method(&Owner::chosen));
+    i->setContentSize(Size(40, 40));
+    i->setPosition(x, y);
+    i->setTag(tag);
+    return i;
+  }
+  TouchDispatcher* touches() { return director()->getTouchDispatcher(); }
+  static float sy(float glY) { return 320 - glY; }
+};
+
+TEST_F(MenuTest, ActivationRunsNativeThenScriptHandlers) {
+  MenuItem* a = item(1, 100, 100);
+  a->registerScriptEvent(MenuItemScriptEvent_Activate, 40);
+  a->registerScriptEvent(MenuItemScriptEvent_Selected, 41);
+  a->registerScriptEvent(MenuItemScriptEvent_Unselected, 42);
+  scene->addChild(Menu::createWithItems({a}));
+  touches()->touchDown(1, 100, sy(100));
+  touches()->touchUp(1, 110, sy(110));
+  EXPECT_EQ(journal, (Calls{"native 1"}));
+  EXPECT_EQ(script->calls, (Calls{"function 41", "function 42", "function 40", "menu item"}));
+}
+
+TEST_F(MenuTest, AnItemWithoutHandlersCallsNoScript) {
+  eng::ScriptEngineManager::shared()->removeScriptEngine();
+  MenuItem* a = item(1, 100, 100);  // made without a script engine: no script mark
+  script = ScriptRecorder::install();
+  a->activate();
+  a->selected();
+  a->unselected();
+  EXPECT_TRUE(script->calls.empty());
+  EXPECT_EQ(journal, (Calls{"native 1"}));
+}
+
+TEST_F(MenuTest, TheFingerIsTrackedAcrossItems) {
+  MenuItem* a = item(1, 100, 100);
+  MenuItem* b = item(2, 200, 100);
+  MenuItem* off = item(3, 300, 100);
+  off->setEnabled(false);
+  scene->addChild(Menu::createWithItems({a, b, off}));
+  touches()->touchDown(1, 100, sy(100));
+  EXPECT_TRUE(a->isSelected());
+  touches()->touchMove(1, 200, sy(100));
+  EXPECT_FALSE(a->isSelected());
+  EXPECT_TRUE(b->isSelected());
+  touches()->touchMove(1, 300, sy(100));  // a disabled item is no target
+  EXPECT_FALSE(b->isSelected());
+  touches()->touchUp(1, 300, sy(100));
+  EXPECT_TRUE(journal.empty());
+  touches()->touchDown(2, 300, sy(100));  // nothing under the finger: not claimed
+  touches()->touchUp(2, 300, sy(100));
+  touches()->touchDown(3, 200, sy(100));
+  touches()->touchUp(3, 200, sy(100));
+  EXPECT_EQ(journal, (Calls{"native 2"}));
+}
+
+TEST_F(MenuTest, AnItemMayRemoveItselfWhenChosen) {
+  MenuItem* a = MenuItem::create(owner, method(&Owner::chooseAndDestroy));
+  a->setContentSize(Size(40, 40));
+  a->setPosition(100, 100);
+  Menu* menu = Menu::createWithItems({a});
+  scene->addChild(menu);
+  step();  // the item's only owner is now the menu
+  touches()->touchDown(1, 100, sy(100));
+  touches()->touchUp(1, 100, sy(100));
+  EXPECT_EQ(journal, (Calls{"native, then gone"}));
+  EXPECT_EQ(menu->getChildrenCount(), 0u);
+}
+
+TEST_F(MenuTest, MenusSwallowAboveLowerPriorities) {
+  struct Below : Layer {
+    int* began;
+    bool touchBegan(Touch*) override { return ++*began, true; }
+  };
+  int began = 0;
+  Below* below = autoreleased(new Below);
+  below->began = &began;
+  below->setTouchMode(TouchMode::OneByOne);
+  below->setTouchEnabled(true);
+  scene->addChild(below);
+  scene->addChild(Menu::createWithItems({item(1, 100, 100)}));
+  touches()->touchDown(1, 100, sy(100));
+  touches()->touchUp(1, 100, sy(100));
+  EXPECT_EQ(began, 0);
+  touches()->touchDown(2, 400, sy(300));  // not on an item: passes through
+  touches()->touchUp(2, 400, sy(300));
+  EXPECT_EQ(began, 1);
+}
+
+TEST_F(MenuTest, AlignmentSettersStoreTheirValues) {
+  struct Counting : Menu {
+    int updates = 0;
+    void updateAlignment() override { ++updates; }
+  };
+  Counting* m = autoreleased(new Counting);
+  m->init();
+  m->addChild(item(1, 0, 0));
+  m->addChild(item(2, 0, 0), 3);
+  m->addChild(item(3, 0, 0), 3, 9);
+  m->setMenuAlignment(2);
+  m->setPadding(4.5f);
+  m->setCutIndex(1);
+  EXPECT_EQ(m->updates, 6);
+  EXPECT_EQ(m->getMenuAlignment(), 2);
+  EXPECT_FLOAT_EQ(m->getPadding(), 4.5f);
+  EXPECT_EQ(m->getCutIndex(), 1);
+}
+
+}  // namespace
