@@ -136,7 +136,7 @@ void Director::drawScene(float dt) {
   m_deltaTime = dt;
   if (!m_paused) m_scheduler->update(dt);
   if (m_nextScene) setNextScene();
-  Renderer::beginFrame(m_clearColor);
+  Renderer::beginFrame(m_clearColor, m_view ? m_view->getViewPortRect() : Rect());
   applyProjection();
   MatrixStack::modelView().loadIdentity();
   if (m_runningScene) m_runningScene->visit();

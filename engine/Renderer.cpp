@@ -1,39 +1,144 @@
 #include "engine/Renderer.h"
 #include <GLES2/gl2.h>
+#include "engine/MatrixStack.h"
+#include "support/Log.h"
 
 namespace eng {
 
 namespace {
-bool g_ready = false;
+
+const char* kColorVertex =
+    "attribute vec2 a_position;\n"
+    "attribute vec4 a_color;\n"
+    "uniform mat4 u_mvp;\n"
+    "varying vec4 v_color;\n"
+    "void main() {\n"
+    "  gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);\n"
+    "  v_color = a_color;\n"
+    "}\n";
+
+const char* kColorFragment =
+    "precision mediump float;\n"
+    "varying vec4 v_color;\n"
+    "void main() { gl_FragColor = v_color; }\n";
+
+struct State {
+  bool ready = false;
+  GLuint program = 0;
+  GLint position = -1, color = -1, mvp = -1;
+  int width = 0, height = 0;
+  unsigned drawCalls = 0;
+} g;
+
+GLuint compile(GLenum kind, const char* source) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[512] = {0};
+    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+    Dov::XLogError("renderer: shader does not compile: %s", log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
 }  // namespace
 
-bool Renderer::isReady() { return g_ready; }
+bool Renderer::isReady() { return g.ready; }
 
-void Renderer::beginFrame(const Color4F& clear) {
-  if (!g_ready) return;
+bool Renderer::attach(int surfaceWidth, int surfaceHeight) {
+  detach();
+  GLuint vs = compile(GL_VERTEX_SHADER, kColorVertex);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, kColorFragment);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return false;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    glDeleteProgram(program);
+    return false;
+  }
+  g.program = program;
+  g.position = glGetAttribLocation(program, "a_position");
+  g.color = glGetAttribLocation(program, "a_color");
+  g.mvp = glGetUniformLocation(program, "u_mvp");
+  g.width = surfaceWidth;
+  g.height = surfaceHeight;
+  g.drawCalls = 0;
+  g.ready = true;
+  return true;
+}
+
+void Renderer::detach() {
+  if (!g.ready) return;
+  glDeleteProgram(g.program);
+  g = State();
+}
+
+void Renderer::beginFrame(const Color4F& clear, const Rect& viewport) {
+  if (!g.ready) return;
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, g.width, g.height);
   glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (viewport.size.width > 0 && viewport.size.height > 0)
+    glViewport(static_cast<GLint>(viewport.origin.x), static_cast<GLint>(viewport.origin.y),
+               static_cast<GLsizei>(viewport.size.width), static_cast<GLsizei>(viewport.size.height));
+  glEnable(GL_BLEND);
 }
 
 void Renderer::endFrame() {
-  if (!g_ready) return;
-  glFlush();
+  if (!g.ready) return;
+  glFinish();
 }
 
 void Renderer::drawSolidRect(const Rect& rect, const Color4B& color, bool premultiplied) {
-  if (!g_ready) return;
-  (void)rect; (void)color; (void)premultiplied;
+  if (!g.ready) return;
+  Color4F c(color);
+  if (premultiplied) {
+    c.r *= c.a; c.g *= c.a; c.b *= c.a;
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  const GLfloat vertices[] = {rect.getMinX(), rect.getMinY(), rect.getMaxX(), rect.getMinY(),
+                              rect.getMinX(), rect.getMaxY(), rect.getMaxX(), rect.getMaxY()};
+  const GLfloat colors[] = {c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a};
+  Mat4 mvp = MatrixStack::projection().top() * MatrixStack::modelView().top();
+  glUseProgram(g.program);
+  glUniformMatrix4fv(g.mvp, 1, GL_FALSE, mvp.m);
+  glEnableVertexAttribArray(static_cast<GLuint>(g.position));
+  glEnableVertexAttribArray(static_cast<GLuint>(g.color));
+  glVertexAttribPointer(static_cast<GLuint>(g.position), 2, GL_FLOAT, GL_FALSE, 0, vertices);
+  glVertexAttribPointer(static_cast<GLuint>(g.color), 4, GL_FLOAT, GL_FALSE, 0, colors);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++g.drawCalls;
 }
 
 void Renderer::setScissor(int x, int y, int width, int height) {
-  if (!g_ready) return;
+  if (!g.ready) return;
   glEnable(GL_SCISSOR_TEST);
-  glScissor(x, y, width, height);
+  glScissor(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
 }
 
 void Renderer::clearScissor() {
-  if (!g_ready) return;
+  if (!g.ready) return;
   glDisable(GL_SCISSOR_TEST);
 }
+
+unsigned Renderer::drawCallCount() { return g.drawCalls; }
 
 }  // namespace eng

@@ -1,5 +1,6 @@
-// Drawing primitives over GLES 2. Every call does nothing unless a drawing context is
-// current (see RenderContext), so the scene graph runs the same with and without one.
+// Drawing primitives over GLES 2: the colour shader and solid rectangles, drawn with the
+// projection and model-view tops. Every call does nothing unless a drawing context is
+// attached (see RenderContext), so the scene graph runs the same with and without one.
 #pragma once
 #include "engine/Color.h"
 #include "engine/Geometry.h"
@@ -9,13 +10,19 @@ namespace eng {
 class Renderer {
 public:
   static bool isReady();
-  static void beginFrame(const Color4F& clear);
+  // Builds the shaders in the current context; false when they do not build.
+  static bool attach(int surfaceWidth, int surfaceHeight);
+  static void detach();
+
+  // Clears the whole surface, then draws into the viewport (pixels, y up).
+  static void beginFrame(const Color4F& clear, const Rect& viewport);
   static void endFrame();
   // A rectangle in the current model-view space, blended over what is drawn. With
   // premultiplied set the colour is scaled by its alpha first.
   static void drawSolidRect(const Rect& rect, const Color4B& color, bool premultiplied);
   static void setScissor(int x, int y, int width, int height);  // pixels
   static void clearScissor();
+  static unsigned drawCallCount();  // since attach (tests, diagnostics)
 };
 
 }  // namespace eng
