@@ -1,0 +1,337 @@
+// The two dispatch tables of the game session: every opcode from 3 to 155 with its receiver, and
+// the request names in the order PostMethod compares them. A row marked PENDING belongs to a
+// message family whose receiver or sender is not built yet: it is dropped like an ignored row
+// until its family replaces the mark with RECV/SEND.
+#include <cstring>
+#include "GameSource/GameLogic/Game/GameLogic.h"
+#include "GameSource/GameLogic/LogicVariant.h"
+#include "support/Log.h"
+
+namespace {
+
+using Receiver = void (*)(CGameLogic&, CNetPacket&);
+
+template <void (CGameLogic::*F)(CNetPacket&)>
+void on(CGameLogic& logic, CNetPacket& packet) {
+  (logic.*F)(packet);
+}
+
+template <class X, void (CGameLogic::*F)(CNetPacket&, X), X extra>
+void onWith(CGameLogic& logic, CNetPacket& packet) {
+  (logic.*F)(packet, extra);
+}
+
+struct ReceiveRow {
+  uint16_t opcode;
+  Receiver receive;      // null: dropped without reading
+  const char* receiver;  // null for ignored rows
+};
+
+#define RECV(name) on<&CGameLogic::name>, #name
+#define RECV_WITH(name, type, extra) onWith<type, &CGameLogic::name, extra>, #name
+#define PENDING(name) nullptr, #name
+#define PENDING_WITH(name, type, extra) nullptr, #name
+#define IGNORED nullptr, nullptr
+
+constexpr uint16_t kFirstOpcode = 3;
+constexpr uint16_t kLastOpcode = 155;
+
+constexpr ReceiveRow kReceiveTable[] = {
+    {CMD_W2C_SYSTEM_NOTIFY_MSG, RECV(RecvSystemNotifyMsg)},
+    {CMD_W2A2W_REGISTER, IGNORED},
+    {CMD_C2A2C_CREATE_GUEST_ACCOUNT, IGNORED},
+    {CMD_C2A2C_CREATE_USER_ACCOUNT, IGNORED},
+    {CMD_C2A2C_AUTH_LOGON_CHALLENGE, IGNORED},
+    {CMD_C2A2C_AUTH_LOGON_PROOF, IGNORED},
+    {CMD_A2C_SYN_ACCOUNT_INFO, IGNORED},
+    {CMD_C2A2C_QUERY_SERVER_LIST, IGNORED},
+    {CMD_C2A2W2A2C_QUERY_SERVER_USER_INFO, IGNORED},
+    {CMD_C2A2W2A2C_QUERY_LOGIN_WORLDSERVER, IGNORED},
+    {CMD_C2W2C_HEARTBEAT, RECV(RecvHearBeatCheck)},
+    {CMD_C2W2C_LOGIN_PROOF, RECV(GameServerCheckResult)},
+    {CMD_C2W2C_QUERY_USER_LIST, RECV(GameServerRoleListResult)},
+    {CMD_C2W2C_QUERY_LOGIN, RECV(RoleLoginServer)},
+    {CMD_C2W2C_QUERY_USER_INFO, RECV(RoleUserInfo)},
+    {CMD_C2W2C_QUERY_CREATE_NEW_USER, RECV(CreateRoleResult)},
+    {CMD_C2W2C_QUERY_USER_HERO_LIST, RECV(RoleHeroList)},
+    {CMD_C2W2C_QUERY_CREATE_NEW_HERO, RECV(CreatRoleHeroResult)},
+    {CMD_C2W2C_QUERY_USER_HERO_INFO, RECV(RoleHeroInfo)},
+    {CMD_C2W2C_QUERY_USER_HERO_BASIC_INFO, RECV(RecvUserHeroBasicInfo)},
+    {CMD_C2W2C_QUERY_USER_EDIFICE_LIST, RECV(StructureBaseInfoList)},
+    {CMD_C2W2C_QUERY_USER_EDIFICE_FUN_LIST, IGNORED},
+    {CMD_C2W2C_QUERY_USER_EDIFICE_INFO, RECV(StructureBaseInfo)},
+    {CMD_C2W2C_QUERY_USER_EDIFICE_LEVEL_UP, PENDING(RecvUserEdificeLevelUp)},
+    {CMD_C2W2C_QUERY_USE_EDIFICE_FUN, PENDING(RecvUseEdificeFunRes)},
+    {CMD_C2W2C_QUERY_USE_ITEM, PENDING(RecvUseItemResult)},
+    {CMD_C2W2C_QUERY_UNEQUIP_ITEM, PENDING(RecvUnEquipResult)},
+    {CMD_C2W2C_QUERY_ITEM_SANP_INFO_LIST, RECV(RecvItemSanpInfoList)},
+    {CMD_C2W2C_QUERY_ITEM_SANP_INFO, RECV(RecvItemSanpInfo)},
+    {CMD_C2W2C_QUERY_ITEM_INFO, RECV(RecvItemDetails)},
+    {CMD_C2W2C_QUERY_HERO_EQUIP_INFO_LIST, RECV(RecvGeneralEquipList)},
+    {CMD_C2W2C_QUERY_ITEM_DEL_BY_ID, RECV(RecvDeleteItemByID)},
+    {CMD_C2W2C_QUERY_ITEM_DEL_BY_TYPE, RECV(RecvDeleteItemByType)},
+    {CMD_C2W2C_QUERY_MOVE_TMPITEMTO_USERPACK, RECV(RecvMoveTempToUserBag)},
+    {CMD_W2C_NOTIFY_ITEM_DEL, RECV(RecvNoticeDeleteItem)},
+    {CMD_C2W2C_CHAT_MSG, RECV(RecvChatMsg)},
+    {CMD_W2C_SYNCHRO_USER_ATTRIB, RECV(RecvPlayerAttribute)},
+    {CMD_C2W2C_QUERY_FORMATION_LIST, PENDING(RecvFormationInfoList)},
+    {CMD_C2W2C_QUERY_FORMATION_DATA, PENDING(RecvFormationInfo)},
+    {CMD_C2W2C_QUERY_CHANGE_DEFAULT_FORMATION, PENDING(RecvChangeDefaultFormation)},
+    {CMD_C2W2C_QUERY_CHANGE_FORMATION_HERO, PENDING(RecvChangeFormation)},
+    {CMD_C2W2C_QUERY_FORMATION_LEVEL_UP, RECV(RecvFormationLvUp)},
+    {CMD_C2W2C_QUERY_SHOP_GOODS_LIST, PENDING(RecvGoodsList)},
+    {CMD_C2W2C_QUERY_BUY_SHOP_GOODS, PENDING(RecvBuyShopGoods)},
+    {CMD_C2W2C_QUERY_SELL_SHOP_GOODS, RECV(RecvSellItemToShop)},
+    {CMD_C2W2C_QUERY_SYN_INSTANCE_LIST, PENDING(RecvInstanceList)},
+    {CMD_C2W2C_QUERY_SYN_INSTANCE_INFO, PENDING(RecvInstanceInfo)},
+    {CMD_C2W2C_QUERY_ACTIVATION_INSTANCE, PENDING(RecvActivationInstance)},
+    {CMD_C2W2C_QUERY_SYN_TASK_DATA_LIST, PENDING(RecvTaskList)},
+    {CMD_W2C_TASK_DATA_UPDATA, PENDING(RecvUpdateTask)},
+    {CMD_C2W2C_QUERY_TASK_AWARD, PENDING(RecvTaskAward)},
+    {CMD_C2W2C_QUERY_AWARD, PENDING(RecvQueryGetAwardResult)},
+    {CMD_C2W2C_QUERY_NPC_AWARD, PENDING(RecvQueryGetAwardResult)},
+    {CMD_C2W2C_QUERY_UNDAIMED_AWARD_LIST, PENDING(RecvUndaimedAwardList)},
+    {CMD_C2W2C_QUERY_UNDAIMED_AWARD_INFO, IGNORED},
+    {CMD_W2C_SYN_AWARD_LIST, PENDING(RecvSynAwardList)},
+    {CMD_C2W2C_QUERY_ATTACK_TARGET, PENDING(RecvAttackTargetRes)},
+    {CMD_C2W2C_QUERY_BATTLE_INFO, PENDING(RecvBattleInfo)},
+    {CMD_C2W2C_QUERY_BATTLEFIELD_LIST, PENDING(RecvBattleListRes)},
+    {CMD_C2W2C_QUERY_SYN_QUEUE_LIST_INFO, PENDING(RecvSynQueueListInfo)},
+    {CMD_C2W2C_QUERY_CLEAR_QUEUE_TIME, PENDING(RecvClearQueueTime)},
+    {CMD_W2C_SYN_USER_HERO_ATTRIB, PENDING(RecvSynGeneralAttribute)},
+    {CMD_C2W2C_QUERY_SYN_MASK_INFO, PENDING(RecvMaskInfo)},
+    {CMD_C2W2C_QUERY_SYN_ALL_MASK_INFO, PENDING(RecvAllMaskInfo)},
+    {CMD_C2W2C_QUERY_HERO_WASH_POINTS, PENDING(RecvGeneralWashPointRet)},
+    {CMD_C2W2C_QUERY_HERO_WASH_POINTS_SAVE, PENDING(RecvGeneralWashPointSaveRet)},
+    {CMD_W2C_SYN_HERO_WASH_POINTS_ATTRIB, PENDING(RecvGeneralWashPointData)},
+    {CMD_C2W2C_SYN_USER_EXPEND_INFO, RECV(RecvUserExpandInfo)},
+    {CMD_C2W2C_QUERY_REMOVE_PACK_EXPEND_ITEM, RECV(RecvRemoveUserExpandInfo)},
+    {CMD_W2C_SYN_UNREAD_EMAIL_INFO, RECV(RecvUnReadEmailCount)},
+    {CMD_W2C_EMAIL_ARRIVAL_MSG, RECV(RecvEmailArrivalMsg)},
+    {CMD_C2W2C_QUERY_EMAIL_TITLE_LIST, RECV(RecvEmailTitleList)},
+    {CMD_C2W2C_QUERY_RNREAD_EMAIL_TITLE_LIST, RECV(RecvEmailTitleList)},
+    {CMD_C2W2C_QUERY_EMAIL_DATA_INFO, RECV(RecvEmailDetail)},
+    {CMD_C2W2C_QUERY_EMAIL_ATTACHMENTS, RECV(RecvEmailAttachments)},
+    {CMD_C2W2C_QUERY_SEND_EMAIL, RECV(RecvSendEmailResult)},
+    {CMD_C2W2C_QUERY_SEND_GUILD_EMAIL, RECV(RecvSendGuildEmailResult)},
+    {CMD_C2W2C_QUERY_DEL_EMAIL, RECV(RecvDeleteEmailResult)},
+    {CMD_C2W2C_QUERY_SYN_HERO_RECRUIT_LIST, PENDING(RecvSynHeroRecruitList)},
+    {CMD_C2W2C_QUERY_GET_RECRUIT_HERO, PENDING(RecvRecruitHero)},
+    {CMD_C2W2C_QUERY_UPDATE_HERO, PENDING(RecvUpdateHero)},
+    {CMD_C2W_NOTIFY_SERVER_ENTER_MAINCITY, IGNORED},
+    {CMD_C2W2C_QUERY_TECHN_LIST, RECV(RecvSynScienceList)},
+    {CMD_C2W2C_QUERY_TECHN_UPLEVEL, RECV(RecvScienceLvUp)},
+    {CMD_C2W2C_QUERY_SET_DEFSOLDIER_IDX, PENDING(RecvSetDefSoldierRes)},
+    {CMD_C2W2C_QUERY_INS_STAGE_NPC_SCORE_LIST, RECV(RecvStageNPCScoreList)},
+    {CMD_C2W2C_QUERY_ARENA_REGISTRATION, RECV(RecvRegistration)},
+    {CMD_C2W2C_QUERY_SYN_ARENA_RANK_LIST, RECV(RecvArenaRankList)},
+    {CMD_C2W2C_QUERY_SYN_SYSTEM_LOG_LIST, RECV(RecvSynLogList)},
+    {CMD_C2W2C_QUERY_ARENA_RANK_AWARDS, RECV(RecvArenaRankAward)},
+    {CMD_C2W2C_QUERY_ARENA_WARRIOR_INFO, RECV(RecvArenaPlayerInfo)},
+    {CMD_W2C_QUERY_ARENA_WARRIOR_INFO_RESULT, RECV(RecvArenaPlayerInfoResult)},
+    {CMD_C2W2C_QUERY_PASS_NOVICE_GUIDE_TO, RECV(RecvSetGuideMarkResult)},
+    {CMD_C2W2C_QUERY_SYN_EVENT_DATA, PENDING(RecvSynEventData)},
+    {CMD_C2W2C_QUERY_SYN_EVENT_DATA_LIST, PENDING(RecvSynEventDataList)},
+    {CMD_C2W2C_QUERY_SYN_FRIEND_RECLIST, PENDING(RecvFriendReclist)},
+    {CMD_C2W2C_QUERY_USER_RECOMMEND_INFO, PENDING(RecvFindFriend)},
+    {CMD_C2W2C_QUERY_SYN_RELATION_DATA, PENDING(RecvRelationData)},
+    {CMD_C2W2C_QUERY_SYN_RELATION_DATA_LIST, PENDING(RecvRelationList)},
+    {CMD_C2W2C_REQUEST_TO_BUILD_RELATIONSHIP, PENDING(RecvBuildRelationShip)},
+    {CMD_C2W2C_REQUEST_TO_REMOVE_RELATIONSHIP, PENDING(RecvRemoveRelationShip)},
+    {CMD_C2W2C_REQUEST_HANDLE_EVENT, PENDING(RecvHandleEvent)},
+    {CMD_W2C_GUILD_NOTIFY_MSG, PENDING(RecvGuidNotifyMsg)},
+    {CMD_C2W2C_USER_GUILD_MSG, PENDING(RecvGuildMessage)},
+    {CMD_C2W2C_REQUEST_JOIN_FACTION, PENDING(RecvJoinFactionRes)},
+    {CMD_C2W2C_REQUEST_RECEIVE_WAGES, PENDING(RecvGetOfficialSalaryRes)},
+    {CMD_C2W2C_REQUEST_SYN_CITY_LIST, PENDING_WITH(RecvCitysData, bool, true)},
+    {CMD_C2W2C_REQUEST_SYN_CITY_USER_LIST, PENDING_WITH(RecvCitysPlayerData, bool, true)},
+    {CMD_C2W2C_REQUEST_SYN_CITY_INFO, PENDING_WITH(RecvCitysData, bool, false)},
+    {CMD_C2W2C_REQUEST_SYN_CITY_USER_INFO, PENDING_WITH(RecvCitysPlayerData, bool, false)},
+    {CMD_C2W2C_REQUEST_MOVE_INTO_CITY, PENDING(RecvCitysMoveRes)},
+    {CMD_C2W2C_SUBMIT_APPLICATION_SIEGE, IGNORED},
+    {CMD_C2W2C_REQUEST_SIEGE_REGISTRATION, IGNORED},
+    {CMD_C2W2C_REQUEST_ATTACK_CITY, IGNORED},
+    {CMD_C2W2C_REQUEST_SEARCH_CITY_USER_LIST, IGNORED},
+    {CMD_C2W2C_REQUEST_SEARCH_USER_CITY_ID, IGNORED},
+    {CMD_C2W2C_REQUEST_VISIT_USER, PENDING(RecvVisitFriendMainCityRes)},
+    {CMD_C2W2C_REQUEST_ACTIVITY_AWARDS, RECV(RecvGetActiveAwardRes)},
+    {CMD_C2W2C_REQUEST_REFRESH_EVERYDAY_TASK_LIST, RECV(RecvFreshDailyTask)},
+    {CMD_C2W2C_REQUEST_RECEIVE_EVERYDAY_TASK, RECV(RecvAcceptedDailyTask)},
+    {CMD_C2W2C_REQUEST_CANCEL_EVERYDAY_TASK, RECV(RecvCancelDailyTask)},
+    {CMD_C2W2C_REQUEST_REPID_COMPLETION_TASK, RECV(RecvQuickFinishDailyTask)},
+    {CMD_C2W2C_REQUEST_SYN_EVERYDAY_TASK_LIST, RECV(RecvSyncDailyTask)},
+    {CMD_C2W2C_REQUEST_REGISTRATION, RECV(RecvSignIn)},
+    {CMD_C2W2C_REQUEST_LOGIN_MEDALS_AWARD, RECV(RecvClickedCardAward)},
+    {CMD_W2C_SYN_MEDALS_AWARD_LIST, RECV(RecvSynCardAwardList)},
+    {CMD_W2C_SYN_USER_TMP_DATA, RECV(RecvSynTempData)},
+    {CMD_C2W2C_REQUEST_BUY_TOKEN, PENDING(RecvSynBuyToken)},
+    {CMD_C2W2C_SYN_ONLINE_BONUS_POINT_TIME, PENDING(RecvSynOnlineAwardTime)},
+    {CMD_C2W2C_SYN_STAR_SKILL_LIST_INFO, PENDING(RecvSynAstrologySkill)},
+    {CMD_C2W2C_NOTIFY_SUCCESSFUL_RECHARGE, PENDING(RecvRrechargeResult)},
+    {CMD_C2W2C_REQUEST_DEL_HERO, PENDING(RecvDeleteGeneralResult)},
+    {CMD_W2C_SYN_TREA_CHEST_ITEM_LIST, PENDING(RecvChestItemList)},
+    {CMD_W2W_SYSTEM_USER_CLOSE_SOCKET, IGNORED},
+    {CMD_W2A_SHUTDOWN_SERVER, IGNORED},
+    {CMD_C2W2C_REQUEST_IMPT_PERSON_AWARDS, PENDING_WITH(RecvZorMemberOpreate, int, 1)},
+    {CMD_C2W2C_REQUEST_IMPT_PERSON_RENEWALS, PENDING_WITH(RecvZorMemberOpreate, int, 2)},
+    {CMD_C2W2C_REQUEST_VIP_GIFT_GOLD_AWARDS, PENDING_WITH(RecvVIPOpreate, int, 1)},
+    {CMD_C2W2C_REQUEST_BUY_VIP_PACKS, PENDING_WITH(RecvVIPOpreate, int, 2)},
+    {CMD_C2W2C_REQUEST_STORE_GOODS_LIST_INFO, PENDING(RecvShopGoodsInfo)},
+    {CMD_C2W2C_REQUEST_SYN_APPOINT_INFO, PENDING(RecvSynAppiontInfo)},
+    {CMD_C2W2C_REQUEST_SYN_APPOINT_REWARD_LIST, PENDING(RecvAppiontAwardList)},
+    {CMD_C2W2C_REQUEST_RECEIVE_APPOINT_AWARD, PENDING(RecvAppiontAward)},
+    {CMD_C2W2C_REQUEST_BUSINESSMAN_APPOINT_ITEM, PENDING(RecvGetAppiontItem)},
+    {CMD_C2W2C_REQUEST_INVITE_BUSINESSMAN, PENDING(RecvInviteBusinessMan)},
+    {CMD_C2W2C_REQUEST_SYN_TOPLIST_DATA, PENDING(RecvSynTopListData)},
+    {CMD_C2W2C_REQUEST_SYN_TOPLIST_SNAP_DATA, PENDING(RecvTopSnapListData)},
+    {CMD_C2W2C_REQUEST_TOPLIST_SNAP_AWARD, PENDING(RecvTopSnapListAward)},
+    {CMD_C2W2C_REQUEST_PRACTICE_INSTANCE_AWARD, PENDING(RecvGetPracticeInstanceAward)},
+    {CMD_C2W2C_REQUEST_SET_PRACTICE_INSTANCE_INDEX, PENDING(RecvSetPracticeInstancIndex)},
+    {CMD_C2W2C_REQUEST_ADD_AREA_TIMES, PENDING(RecvAddAreaTimes)},
+    {CMD_C2W2C_TEAM_INSTANCE_MSG, PENDING(RecvTeamBattleMsg)},
+    {CMD_C2W2C_REQUEST_INSTANCE_DETAIL_BY_SID, PENDING(RecvInstanceDetailRes)},
+};
+
+constexpr bool rowsFollowOpcodes() {
+  for (size_t i = 0; i < sizeof kReceiveTable / sizeof kReceiveTable[0]; ++i)
+    if (kReceiveTable[i].opcode != kFirstOpcode + i) return false;
+  return sizeof kReceiveTable / sizeof kReceiveTable[0] == kLastOpcode - kFirstOpcode + 1;
+}
+static_assert(rowsFollowOpcodes(), "one row per opcode from 3 to 155, in order");
+
+struct RequestRow {
+  const char* name;
+  void (CGameLogic::*send)(LogicVariant*);  // null: not built yet
+};
+
+#define SEND(name) {#name, &CGameLogic::name}
+#define PENDING_SEND(name) {#name, nullptr}
+
+const RequestRow kRequestTable[] = {
+    SEND(PostMethod_HeartbeatCheck),
+    SEND(PostMethod_QueryItemDetails),
+    SEND(PostMethod_ChatMsg),
+    PENDING_SEND(PostMethod_QueryUseEdificeFun),
+    PENDING_SEND(PostMethod_QueryUseItem),
+    PENDING_SEND(PostMethod_QueryGoodsList),
+    PENDING_SEND(PostMethod_Query_AttackTarget),
+    PENDING_SEND(PostMethod_Query_BattleDetial),
+    PENDING_SEND(PostMethod_Query_BattleList),
+    PENDING_SEND(PostMethod_QueryChangeFormation),
+    PENDING_SEND(PostMethod_QueryUnEquip),
+    PENDING_SEND(PostMethod_QueryChangeDefaultFormation),
+    PENDING_SEND(PostMethod_Query_InstanceList),
+    PENDING_SEND(PostMethod_Query_InstanceInfo),
+    PENDING_SEND(PostMethod_InstanceDetailBySID),
+    PENDING_SEND(PostMethod_QueryBuyShopGoods),
+    PENDING_SEND(PostMethod_VIPOpreate),
+    PENDING_SEND(PostMethod_QueryGetAward),
+    PENDING_SEND(PostMethod_QueryTaskAward),
+    SEND(PostMethod_MoveTempToUserBag),
+    SEND(PostMethod_SellItemToShop),
+    PENDING_SEND(PostMethod_QueryShopGoodsInfo),
+    SEND(PostMethod_StageNPCScoreList),
+    SEND(PostMethod_ArenaRankList),
+    SEND(PostMethod_ArenaPlayerInfo),
+    SEND(PostMethod_SynLogList),
+    SEND(PostMethod_ArenaRankAwards),
+    PENDING_SEND(PostMethod_FriendReclist),
+    PENDING_SEND(PostMethod_RelationList),
+    PENDING_SEND(PostMethod_BuildRelationShip),
+    PENDING_SEND(PostMethod_RemoveRelationShip),
+    PENDING_SEND(PostMethod_HandleEvent),
+    PENDING_SEND(PostMethod_FindFriend),
+    PENDING_SEND(PostMethod_GetOfficialSalary),
+    SEND(PostMethod_GetActiveAward),
+    PENDING_SEND(PostMethod_GuidMessage),
+    PENDING_SEND(PostMethod_GuidEventList),
+    PENDING_SEND(PostMethod_TeamInstance),
+    PENDING_SEND(PostMethod_CitysData),
+    PENDING_SEND(PostMethod_CitysPlayerData),
+    PENDING_SEND(PostMethod_CitysMoveInto),
+    PENDING_SEND(PostMethod_VisitFriendMainCity),
+    PENDING_SEND(PostMethod_SynOnlineAwardTime),
+    SEND(PostMethod_FreshDailyTask),
+    SEND(PostMethod_AcceptedDailyTask),
+    SEND(PostMethod_CancelDailyTask),
+    SEND(PostMethod_QuickFinishDailyTask),
+    SEND(PostMethod_SyncDailyTask),
+    SEND(PostMethod_SignIn),
+    SEND(PostMethod_ClickCardAward),
+    PENDING_SEND(PostMethod_BuyToken),
+    PENDING_SEND(PostMethod_SynAstrologySkill),
+    PENDING_SEND(PostMethod_SynQueueListInfo),
+    PENDING_SEND(PostMethod_ClearnQueueTime),
+    SEND(PostMethod_QueryItemSanpInfo),
+    PENDING_SEND(PostMethod_Query_ActivateInstance),
+    PENDING_SEND(PostMethod_GeneralWashPoint),
+    PENDING_SEND(PostMethod_GeneralWashPointSave),
+    PENDING_SEND(PostMethod_UserEdificeLevelUp),
+    PENDING_SEND(PostMethod_QueryUndaimedAwardList),
+    PENDING_SEND(PostMethod_SynHeroRecruitList),
+    PENDING_SEND(PostMethod_RecruitHero),
+    PENDING_SEND(PostMethod_UpdateHero),
+    SEND(PostMethod_EmailTitleList),
+    SEND(PostMethod_EmailDetail),
+    SEND(PostMethod_GetEmailAttachments),
+    SEND(PostMethod_SendEmail),
+    SEND(PostMethod_SendGuildEmail),
+    SEND(PostMethod_DeleteEmail),
+    PENDING_SEND(PostMethod_RechargeSuccess),
+    PENDING_SEND(PostMethod_SynAppiontInfo),
+    PENDING_SEND(PostMethod_AppiontAwardList),
+    PENDING_SEND(PostMethod_AppiontAward),
+    PENDING_SEND(PostMethod_GetAppiontItem),
+    PENDING_SEND(PostMethod_InviteBusinessMan),
+    PENDING_SEND(PostMethod_SynTopListData),
+    PENDING_SEND(PostMethod_TopSnapListAward),
+    PENDING_SEND(PostMethod_GetPracticeInstanceAward),
+    PENDING_SEND(PostMethod_SetPracticeInstancIndex),
+    PENDING_SEND(PostMethod_AddAreaTimes),
+    SEND(PostMethod_SetGuideMark),
+    SEND(PostMethod_FormationLvUp),
+    SEND(PostMethod_ScienceLvUp),
+    PENDING_SEND(PostMethod_SetDefSoldier),
+    PENDING_SEND(PostMethod_MaskInfo),
+    SEND(PostMethod_UserExpandInfo),
+    SEND(PostMethod_RemoveUserExpandInfo),
+    PENDING_SEND(PostMethod_DeleteGeneral),
+    PENDING_SEND(PostMethod_ZorMemberOpreate),
+    SEND(PostMethod_QueryItemSanpInfoList),
+    SEND(PostMethod_QueryGeneralEquipDetails),
+    PENDING_SEND(PostMethod_QueryFormation),
+    SEND(PostMethod_GameServerCheck),
+    SEND(PostMethod_GameServerRoleList),
+    SEND(PostMethod_RoleLoginServer),
+    SEND(PostMethod_QueryEdificeList),
+    PENDING_SEND(PostMethod_QueryTaskList),
+    SEND(PostMethod_NoticeEnterMainCity),
+    SEND(PostMethod_SynScienceList),
+    SEND(PostMethod_CreateRole),
+    SEND(PostMethod_CreateHero),
+    PENDING_SEND(PostMethod_JoinFaction),
+    SEND(PostMethod_Registration),
+};
+static_assert(sizeof kRequestTable / sizeof kRequestTable[0] == 103, "103 request names");
+
+}  // namespace
+
+void CGameLogic::OnNetworkRecv(CNetPacket& packet) {
+  uint16_t opcode = packet.GetOpcode();
+  if (opcode < kFirstOpcode || opcode > kLastOpcode) return;
+  const ReceiveRow& row = kReceiveTable[opcode - kFirstOpcode];
+  if (row.receive) row.receive(*this, packet);
+}
+
+void CGameLogic::PostMethod(const char* name, LogicVariant* args) {
+  CNetworkLogic::PostMethod(name, args);
+  for (const RequestRow& row : kRequestTable) {
+    if (!name || std::strcmp(name, row.name) != 0) continue;
+    if (row.send)
+      (this->*row.send)(args);
+    else
+      Dov::XLogError("%s: this request is not built yet; nothing is sent", name);
+    break;
+  }
+  if (args) args->release();
+}

@@ -1,0 +1,22 @@
+// The table of server messages and the script calls each must make, shared by the receive
+// tests and the robustness sweeps.
+#pragma once
+#include <ostream>
+#include <string>
+#include <vector>
+#include <cstdint>
+
+namespace gametest {
+
+struct RecvCase {
+  std::string name;
+  uint16_t opcode;
+  std::string payload;
+  std::vector<std::string> calls;  // empty: the frame is dropped
+};
+
+inline std::ostream& operator<<(std::ostream& os, const RecvCase& c) { return os << c.name; }
+
+std::vector<RecvCase> receiveCases();
+
+}  // namespace gametest

@@ -1,0 +1,35 @@
+// The server's records as the tests write them: each record's fields in wire order with their
+// widths, so a payload and the dictionary the scripts should see come from one list.
+#pragma once
+#include "GameSource/GameLogic/Game/GameTestSupport.h"
+
+namespace gametest {
+
+struct Rec {
+  Bytes bytes;
+  std::vector<Entry> entries;
+  std::string dict() const { return D(entries); }
+};
+
+Rec layout(std::initializer_list<Layout::F> fields, int firstValue);
+
+// Values start at `first` and count up field by field (keep them below 256 where a record has
+// byte fields).
+Rec heroRecord(int first, bool full);
+Rec edificeRecord(int first);
+Rec itemSnapRecord(int first);
+Rec itemRecord(int first);  // "ItemDetails" as a nested dictionary
+Rec emailTitle(int first);
+Rec emailText(int first);
+Rec emailItem(int first);
+Rec tmpDataRecord(int first);
+Rec stageScoreRecord(int first);
+Rec arenaRankRecord(int first);
+Rec systemLogRecord(int first);
+Rec arenaWarriorRecord(int first);
+Rec expandInfoRecord(int first);
+Rec scienceRecord(int first);
+// The 310-byte role record; CreateTime is written as `createTime` and left out of the entries.
+Rec roleRecord(int first, uint64_t createTime);
+
+}  // namespace gametest
