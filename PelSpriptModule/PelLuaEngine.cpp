@@ -3,6 +3,8 @@
 #include "PelSpriptModule/PelLuaStack.h"
 #include "engine/ActionInstant.h"
 #include "engine/Layer.h"
+#include "engine/MenuItem.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Node.h"
 #include "engine/Scheduler.h"
 #include "engine/Touch.h"
@@ -14,6 +16,7 @@ PelLuaEngine* PelLuaEngine::m_defaultEngine = nullptr;
 namespace {
 
 const char kNodeType[] = "eng::Node";
+const char kMenuItemType[] = "eng::MenuItem";
 
 const char* touchKindName(int kind) {
   static const char* const kNames[] = {"began", "moved", "ended", "cancelled"};
@@ -101,9 +104,20 @@ int PelLuaEngine::executeNodeEvent(eng::Node* node, int kind) {
   return callHandler(handler, 2);
 }
 
-int PelLuaEngine::executeMenuItemEvent(eng::MenuItem*) { return 0; }
+int PelLuaEngine::executeMenuItemEvent(eng::MenuItem* item) {
+  const int handler = item ? item->getScriptTapHandler() : 0;
+  if (!handler) return 0;
+  m_stack->pushInt(item->getTag());
+  m_stack->pushObject(item, kMenuItemType);
+  return callHandler(handler, 2);
+}
 
-int PelLuaEngine::executeNotificationEvent(eng::NotificationCenter*, const char*) { return 0; }
+int PelLuaEngine::executeNotificationEvent(eng::NotificationCenter* center, const char* name) {
+  const int handler = center ? center->getScriptHandler() : 0;
+  if (!handler) return 0;
+  m_stack->pushString(name ? name : "");
+  return callHandler(handler, 1);
+}
 
 int PelLuaEngine::executeCallFuncActionEvent(eng::Action* action, eng::Object* target) {
   auto* call = dynamic_cast<eng::CallFunc*>(action);

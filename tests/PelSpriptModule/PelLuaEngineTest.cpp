@@ -10,6 +10,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Node.h"
 #include "engine/Touch.h"
 #include "engine/ReleasePool.h"
@@ -189,6 +190,40 @@ TEST_F(LuaEngine, CallFunctionActionsHandOverTheirTarget) {
   eng::CallFunc* native = eng::CallFunc::create(nullptr, nullptr);
   EXPECT_EQ(engine->executeCallFuncActionEvent(native, node), 0);
   EXPECT_EQ(calls(), "2");
+}
+
+TEST_F(LuaEngine, MenuItemsFireTheirEventsWithoutArguments) {
+  ASSERT_EQ(luatest::run(L, R"(
+      log = {}
+      local function note(what) return function(...) log[#log + 1] = what .. select('#', ...) end end
+      item = eng.MenuItem:create()
+      item:setTag(9)
+      item:registerScriptEvent(0, note('activate'))
+      item:registerScriptEvent(1, note('selected'))
+      item:registerScriptEvent(2, note('unselected'))
+      item:registerScriptTapHandler(function(tag, it) tap = tag sameItem = (it == item) return 3 end)
+      item:selected()
+      item:activate()
+      item:unselected()
+      bare = eng.MenuItem:create()
+      bare:selected()
+      bare:activate()
+      bare:unselected()
+    )"), "");
+  EXPECT_EQ(luatest::eval(L, "table.concat(log, ',')"), "selected0,activate0,unselected0");
+  EXPECT_EQ(luatest::eval(L, "tap"), "9");
+  EXPECT_EQ(luatest::eval(L, "sameItem"), "true");
+  EXPECT_EQ(engine->executeMenuItemEvent(nullptr), 0);
+}
+
+TEST_F(LuaEngine, NotificationsReachTheCentresScriptHandler) {
+  ASSERT_EQ(luatest::run(L, R"(
+      eng.NotificationCenter:shared():registerScriptHandler(function(name) heard = name end)
+      eng.NotificationCenter:shared():postNotification('Ping')
+    )"), "");
+  EXPECT_EQ(luatest::eval(L, "heard"), "Ping");
+  eng::NotificationCenter::shared()->unregisterScriptHandler();
+  EXPECT_EQ(engine->executeNotificationEvent(eng::NotificationCenter::shared(), "Ping"), 0);
 }
 
 TEST_F(LuaEngine, RunsScriptsAndCleansTheStack) {

@@ -121,7 +121,8 @@ std::vector<RecvCase> chatAndAttributes() {
        {Call("GSReceiveChat", {chatDict("", "", "hi")})}},
       // A name longer than its 34-byte field is cut; the fields after it stay in place.
       {"ChatLongTargetName", 38, chat(longName, "Ann", "hi").str(),
-       {Call("GSReceiveChat", {chatDict(longName.substr(0, 33), "Ann", "hi")})}},
+       {Call("GSReceiveChat", {chatDict(longName.substr(0, 33), "Ann", "hi")})},
+       true},
       {"Heartbeat", 13, Bytes().u32(0xFFFFFFFF).str(), {Call("GSHearBeatCheck", {N(-1)})}},
       {"AttributesEmpty", 39, Bytes().u8(0).str(), {Call("GSPlayerAttribute", {A({})})}},
       {"Attributes", 39, Bytes().u8(2).u16(1).u32(100).u16(7).u32(0xFFFFFFFE).str(),

@@ -13,6 +13,7 @@ struct RecvCase {
   uint16_t opcode;
   std::string payload;
   std::vector<std::string> calls;  // empty: the frame is dropped
+  bool logsFault = false;          // the message is handled but its fault is logged
 };
 
 inline std::ostream& operator<<(std::ostream& os, const RecvCase& c) { return os << c.name; }

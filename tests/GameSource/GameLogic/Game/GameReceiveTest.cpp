@@ -30,9 +30,10 @@ TEST_P(ReceiveTest, CallsTheScripts) {
   androidhost::clearLogLines();
   session->receive(c.opcode, c.payload);
   EXPECT_EQ(session->takeCalls(), c.calls);
-  // A well-formed message leaves no fault in the log.
+  size_t faults = 0;
   for (const androidhost::LogLine& line : androidhost::recentLogLines())
-    EXPECT_EQ(line.text.find("|ERR|"), std::string::npos) << line.text;
+    faults += line.text.find("|ERR|") != std::string::npos;
+  EXPECT_EQ(faults, c.logsFault ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, ReceiveTest, ::testing::ValuesIn(receiveCases()),

@@ -54,8 +54,12 @@ TEST(RecordLayout, FieldsFitTheirRecordsWithoutOverlap) {
       const Field& f = r->fields[i];
       size_t width = fieldWidth(f);
       EXPECT_LE(f.offset + width, r->size) << f.key;
-      if (f.kind == Text || f.kind == Custom) EXPECT_GT(f.n, 0) << f.key;
-      if (f.kind == Nested || f.kind == Merge) EXPECT_NE(f.nested, nullptr) << f.key;
+      if (f.kind == Text || f.kind == Custom) {
+        EXPECT_GT(f.n, 0) << f.key;
+      }
+      if (f.kind == Nested || f.kind == Merge) {
+        EXPECT_NE(f.nested, nullptr) << f.key;
+      }
       spans.emplace_back(f.offset, f.offset + width);
     }
     std::sort(spans.begin(), spans.end());

@@ -28,8 +28,11 @@ TEST_F(Robustness, TruncatedPayloadsStillMakeTheirCalls) {
   for (const RecvCase& c : receiveCases()) {
     for (size_t n = 0; n < c.payload.size(); ++n) {
       size_t calls = feed(c, c.payload.substr(0, n));
-      if (!c.calls.empty()) EXPECT_GE(calls, 1u) << c.name << " cut to " << n;
-      else EXPECT_EQ(calls, 0u) << c.name;
+      if (c.calls.empty()) {
+        EXPECT_EQ(calls, 0u) << c.name;
+      } else {
+        EXPECT_GE(calls, 1u) << c.name << " cut to " << n;
+      }
     }
   }
 }
@@ -40,11 +43,15 @@ TEST_F(Robustness, OverCountedPayloadsStillMakeTheirCalls) {
       std::string p = c.payload;
       p[i] = '\xff';
       size_t calls = feed(c, p);
-      if (!c.calls.empty()) EXPECT_GE(calls, 1u) << c.name << " byte " << i;
+      if (!c.calls.empty()) {
+        EXPECT_GE(calls, 1u) << c.name << " byte " << i;
+      }
     }
     for (size_t n : {0, 1, 2, 3, 5, 8, 13, 64, 311, 700}) {
       size_t calls = feed(c, std::string(n, '\xff'));
-      if (!c.calls.empty()) EXPECT_GE(calls, 1u) << c.name << " ones " << n;
+      if (!c.calls.empty()) {
+        EXPECT_GE(calls, 1u) << c.name << " ones " << n;
+      }
     }
   }
 }

@@ -35,8 +35,11 @@ int32_t expectedCheck(const GameSessionPeer& peer, uint32_t d, uint32_t e) {
       crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
+// Collects the calls (leaving out the connect-started one, whose port varies) until one starts
+// with `prefix`.
 bool hasCall(LuaSession& s, std::vector<std::string>& seen, const std::string& prefix) {
-  for (const std::string& c : s.takeCalls()) seen.push_back(c);
+  for (const std::string& c : s.takeCalls())
+    if (c.compare(0, 17, "OnNetworkConnect(") != 0) seen.push_back(c);
   for (const std::string& c : seen)
     if (c.compare(0, prefix.size(), prefix) == 0) return true;
   return false;
