@@ -1,4 +1,5 @@
 #include "PelSpriptModule/PelLuaPush.h"
+#include <vector>
 #include <lua.hpp>
 #include "engine/script/LuaRefs.h"
 #include "support/Assert.h"
@@ -13,44 +14,31 @@ namespace {
 constexpr int kMaxNesting = 64;
 constexpr int kValueRoom = 8;  // room for one value: an object push needs the most
 
-// Values one variant flattens into, or -1 when it nests too deep.
-int flattenedCount(const ScriptVariant& v, int depth) {
-  if (depth > kMaxNesting) return -1;
+// Collects the values one variant flattens into, in push order; false when it nests too deep.
+bool flatten(const ScriptVariant& v, int depth, std::vector<const ScriptVariant*>& leaves) {
+  if (depth > kMaxNesting) return false;
   switch (v.getType()) {
     case ScriptVariantType::Invalid:
     case ScriptVariantType::Long:
-      return 0;
-    case ScriptVariantType::Array: {
-      const eng::Array* items = v.getArray();
-      if (!items) return 0;
-      int n = 0;
-      for (eng::Object* item : *items) {
-        const auto* element = dynamic_cast<const ScriptVariant*>(item);
-        PEL_ASSERT(element != nullptr);  // flattened arrays hold variants only
-        const int inner = element ? flattenedCount(*element, depth + 1) : 0;
-        if (inner < 0) return -1;
-        n += inner;
-      }
-      return n;
-    }
-    default:
-      return 1;
-  }
-}
-
-// Pushes the variant's values; the room was checked by the caller.
-void pushFlattened(lua_State* L, const ScriptVariant& v, int& count) {
-  switch (v.getType()) {
-    case ScriptVariantType::Invalid:
-    case ScriptVariantType::Long:
-      return;
+      return true;
     case ScriptVariantType::Array:
       if (const eng::Array* items = v.getArray()) {
         for (eng::Object* item : *items) {
-          if (const auto* element = dynamic_cast<const ScriptVariant*>(item)) pushFlattened(L, *element, count);
+          const auto* element = dynamic_cast<const ScriptVariant*>(item);
+          PEL_ASSERT(element != nullptr);  // flattened arrays hold variants only
+          if (element && !flatten(*element, depth + 1, leaves)) return false;
         }
       }
-      return;
+      return true;
+    default:
+      leaves.push_back(&v);
+      return true;
+  }
+}
+
+// Pushes one value that is not an array; the room was checked by the caller.
+void pushLeaf(lua_State* L, const ScriptVariant& v) {
+  switch (v.getType()) {
     case ScriptVariantType::Bool:
       lua_pushboolean(L, v.getBool());
       break;
@@ -91,8 +79,10 @@ void pushFlattened(lua_State* L, const ScriptVariant& v, int& count) {
     case ScriptVariantType::Object:
       eng::lua::pushObject(L, v.getObject(), eng::lua::kObjectType);
       break;
+    default:  // flatten() hands over no others
+      lua_pushnil(L);
+      break;
   }
-  ++count;
 }
 
 }  // namespace
@@ -154,13 +144,20 @@ bool array(lua_State* L, const CPelLuaValueArray& items) {
 }
 
 bool variant(lua_State* L, const ScriptVariant& v, int& count) {
-  const int n = flattenedCount(v, 0);
+  // Reused between calls (main thread only; collecting runs no script, so no call nests here).
+  static thread_local std::vector<const ScriptVariant*> leaves;
+  leaves.clear();
+  const bool fits = flatten(v, 0, leaves) && leaves.size() <= 8000;
+  const int n = static_cast<int>(leaves.size());
   // Beyond the values: an object push's own room, the function and the message handler.
-  if (n < 0 || !lua_checkstack(L, n + kValueRoom + 2)) {
+  if (!fits || !lua_checkstack(L, n + kValueRoom + 2)) {
     Dov::XLogError("script call refused: %d argument values do not fit the Lua stack", n);
+    leaves.clear();
     return false;
   }
-  pushFlattened(L, v, count);
+  for (const ScriptVariant* leaf : leaves) pushLeaf(L, *leaf);
+  count += n;
+  leaves.clear();
   return true;
 }
 

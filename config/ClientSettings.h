@@ -13,6 +13,10 @@ inline constexpr const char* kExternalStoragePath = "ExternalStoragePath";  // l
 inline constexpr const char* kConnectionCipherKey = "ConnectionCipherKey";  // secret, 16 bytes as hex
 inline constexpr const char* kConnectionCipherSeed = "ConnectionCipherSeed";  // secret, 16 bytes as hex
 inline constexpr const char* kPasswordSalt = "PasswordSalt";                // secret, 27 characters
+inline constexpr const char* kDownloadConnectTimeout = "DownloadConnectTimeout";  // seconds (30)
+inline constexpr const char* kDownloadLowSpeedLimit = "DownloadLowSpeedLimit";  // bytes/s below which a transfer stalls (1)
+inline constexpr const char* kDownloadLowSpeedTime = "DownloadLowSpeedTime";  // seconds of stall before failing (60)
+inline constexpr const char* kPackagedFilesPath = "PackagedFilesPath";  // host's packaged files (writable + "assets/")
 
 class ClientSettings {
 public:

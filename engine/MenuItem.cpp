@@ -9,8 +9,6 @@ MenuItem* MenuItem::create(Object* target, MenuMethod method) { return createWit
 
 MenuItem::MenuItem() { setAnchorPoint(Point(0.5f, 0.5f)); }
 
-MenuItem::~MenuItem() { unregisterScriptTapHandler(); }
-
 bool MenuItem::init(Object* target, MenuMethod method) {
   setTarget(target, method);
   return true;
@@ -59,17 +57,6 @@ void MenuItem::unselected() {
   retain();
   fireScriptEvent(MenuItemScriptEvent_Unselected);
   release();
-}
-
-void MenuItem::registerScriptTapHandler(int handler) {
-  unregisterScriptTapHandler();
-  m_scriptTapHandler = handler;
-}
-
-void MenuItem::unregisterScriptTapHandler() {
-  int handler = m_scriptTapHandler;
-  m_scriptTapHandler = 0;
-  ScriptEngineManager::releaseHandler(handler);
 }
 
 }  // namespace eng

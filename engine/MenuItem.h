@@ -15,7 +15,6 @@ public:
   static MenuItem* create();
   static MenuItem* create(Object* target, MenuMethod method);
   MenuItem();
-  ~MenuItem() override;
   bool init() override { return true; }
   bool init(Object* target, MenuMethod method);
 
@@ -28,9 +27,9 @@ public:
 
   // The target is not kept; it must outlive the item or clear itself.
   void setTarget(Object* target, MenuMethod method);
-  void registerScriptTapHandler(int handler);
-  void unregisterScriptTapHandler();
-  int getScriptTapHandler() const { return m_scriptTapHandler; }
+  void registerScriptTapHandler(int handler) { m_scriptTapHandler.set(handler); }
+  void unregisterScriptTapHandler() { m_scriptTapHandler.reset(); }
+  int getScriptTapHandler() const { return m_scriptTapHandler.get(); }
 
 protected:
   void fireScriptEvent(int event);
@@ -38,7 +37,7 @@ protected:
   bool m_selected = false;
   Object* m_target = nullptr;
   MenuMethod m_method = nullptr;
-  int m_scriptTapHandler = 0;
+  ScriptHandlerRef m_scriptTapHandler;
 };
 
 }  // namespace eng

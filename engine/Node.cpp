@@ -9,6 +9,7 @@
 #include "engine/GLView.h"
 #include "engine/MatrixStack.h"
 #include "engine/ScriptEngineInterface.h"
+#include "engine/Touch.h"
 #include "support/Assert.h"
 
 namespace eng {
@@ -214,7 +215,7 @@ void Node::cleanup() {
 }
 
 void Node::notifyScript(int kind) {
-  if (m_scriptHandler == 0) return;
+  if (m_scriptHandler.get() == 0) return;
   if (ScriptEngineInterface* engine = ScriptEngineManager::shared()->getScriptEngine())
     engine->executeNodeEvent(this, kind);
 }
@@ -294,6 +295,9 @@ AffineTransform Node::nodeToWorldTransform() {
 Rect Node::getBoundingBox() {
   return nodeToParentTransform().apply(Rect(0, 0, m_contentSize.width, m_contentSize.height));
 }
+
+Point Node::convertTouchToNodeSpace(Touch* touch) { return convertToNodeSpace(touch->getLocation()); }
+Point Node::convertTouchToNodeSpaceAR(Touch* touch) { return convertToNodeSpaceAR(touch->getLocation()); }
 
 Point Node::getPositionToWorld() {
   return m_parent ? m_parent->convertToWorldSpace(m_position) : m_position;
@@ -406,16 +410,8 @@ unsigned Node::numberOfRunningActions() { return m_actionManager->numberOfRunnin
 
 // ---- scripts
 
-void Node::registerScriptHandler(int handler) {
-  unregisterScriptHandler();
-  m_scriptHandler = handler;
-}
-
-void Node::unregisterScriptHandler() {
-  int handler = m_scriptHandler;
-  m_scriptHandler = 0;
-  ScriptEngineManager::releaseHandler(handler);
-}
+void Node::registerScriptHandler(int handler) { m_scriptHandler.set(handler); }
+void Node::unregisterScriptHandler() { m_scriptHandler.reset(); }
 
 void Node::registerScriptEvent(int event, int handler) {
   unregisterScriptEvent(event);

@@ -12,12 +12,14 @@
 #include "engine/Geometry.h"
 #include "engine/Object.h"
 #include "engine/Scheduler.h"
+#include "engine/ScriptEngineInterface.h"
 
 namespace eng {
 
 class Array;
 class Action;
 class ActionManager;
+class Touch;
 
 class Node : public Object {
 public:
@@ -112,6 +114,8 @@ public:
   // The same relative to the anchor point.
   Point convertToNodeSpaceAR(const Point& world) { return convertToNodeSpace(world) - m_anchorInPoints; }
   Point convertToWorldSpaceAR(const Point& local) { return convertToWorldSpace(local + m_anchorInPoints); }
+  Point convertTouchToNodeSpace(Touch* touch);
+  Point convertTouchToNodeSpaceAR(Touch* touch);
   Point getPositionToWorld();
   bool isVisibleFromRoot();
   bool isEnabledFromRoot();
@@ -151,7 +155,7 @@ public:
   // script-event table keeps one handler per event id and gives replaced ones back.
   void registerScriptHandler(int handler);
   void unregisterScriptHandler();
-  int getScriptHandler() const { return m_scriptHandler; }
+  int getScriptHandler() const { return m_scriptHandler.get(); }
   // The script type installed when the node was made (kScriptTypeNone without an engine).
   int getScriptType() const { return m_scriptType; }
   void registerScriptEvent(int event, int handler);
@@ -188,7 +192,7 @@ protected:
   Array* m_userObjects = nullptr;
   Scheduler* m_scheduler = nullptr;
   ActionManager* m_actionManager = nullptr;
-  int m_scriptHandler = 0;
+  ScriptHandlerRef m_scriptHandler;
   int m_scriptType = 0;
   std::map<int, int> m_scriptEvents;
 };

@@ -9,8 +9,6 @@ NotificationCenter* NotificationCenter::shared() {
   return center;
 }
 
-NotificationCenter::~NotificationCenter() { unregisterScriptHandler(); }
-
 void NotificationCenter::addObserver(Object* target, CallObjectMethod method, const char* name, Object* sender) {
   if (!target || !method || !name) return;
   for (const auto& o : m_observers)
@@ -53,20 +51,9 @@ void NotificationCenter::postNotification(const char* name, Object* object) {
     (target->*o->method)(object);
     target->release();
   }
-  if (m_scriptHandler != 0)
+  if (m_scriptHandler.get() != 0)
     if (ScriptEngineInterface* e = ScriptEngineManager::shared()->getScriptEngine())
       e->executeNotificationEvent(this, name);
-}
-
-void NotificationCenter::registerScriptHandler(int handler) {
-  unregisterScriptHandler();
-  m_scriptHandler = handler;
-}
-
-void NotificationCenter::unregisterScriptHandler() {
-  int handler = m_scriptHandler;
-  m_scriptHandler = 0;
-  ScriptEngineManager::releaseHandler(handler);
 }
 
 }  // namespace eng

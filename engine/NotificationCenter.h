@@ -8,6 +8,7 @@
 #include <vector>
 #include "engine/Callbacks.h"
 #include "engine/Object.h"
+#include "engine/ScriptEngineInterface.h"
 
 namespace eng {
 
@@ -15,7 +16,6 @@ class NotificationCenter : public Object {
 public:
   static NotificationCenter* shared();
   NotificationCenter() {}
-  ~NotificationCenter() override;
 
   // sender null: every sender. Adding the same target and name twice keeps one.
   void addObserver(Object* target, CallObjectMethod method, const char* name, Object* sender);
@@ -25,9 +25,9 @@ public:
   // Observers added during a post hear the next one; removed ones are not called again.
   void postNotification(const char* name, Object* object = nullptr);
 
-  void registerScriptHandler(int handler);
-  void unregisterScriptHandler();
-  int getScriptHandler() const { return m_scriptHandler; }
+  void registerScriptHandler(int handler) { m_scriptHandler.set(handler); }
+  void unregisterScriptHandler() { m_scriptHandler.reset(); }
+  int getScriptHandler() const { return m_scriptHandler.get(); }
 
 private:
   struct Observer {
@@ -38,7 +38,7 @@ private:
     bool removed = false;
   };
   std::vector<std::shared_ptr<Observer>> m_observers;
-  int m_scriptHandler = 0;
+  ScriptHandlerRef m_scriptHandler;
 };
 
 }  // namespace eng

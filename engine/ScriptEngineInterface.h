@@ -88,4 +88,27 @@ private:
   ScriptEngineInterface* m_engine = nullptr;
 };
 
+// A handler id held by an engine object: replacing it or letting it go (also by
+// destruction) gives the old id back to the current script engine.
+class ScriptHandlerRef {
+public:
+  ScriptHandlerRef() {}
+  ~ScriptHandlerRef() { reset(); }
+  ScriptHandlerRef(const ScriptHandlerRef&) = delete;
+  ScriptHandlerRef& operator=(const ScriptHandlerRef&) = delete;
+  void set(int handler) {
+    reset();
+    m_handler = handler;
+  }
+  void reset() {
+    int old = m_handler;
+    m_handler = 0;
+    ScriptEngineManager::releaseHandler(old);
+  }
+  int get() const { return m_handler; }
+
+private:
+  int m_handler = 0;
+};
+
 }  // namespace eng

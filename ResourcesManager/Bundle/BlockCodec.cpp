@@ -90,11 +90,14 @@ bool expandSparse(const uint8_t* in, size_t inLength, uint8_t* out, size_t room,
 
 bool explodePkware(const uint8_t* in, size_t inLength, uint8_t* out, size_t room, size_t* produced,
                    std::string* error) {
-  if (inLength > INT_MAX || room > INT_MAX) return fail(error, "imploded block too large");
-  int outLength = static_cast<int>(room);
-  const int rc = SCompExplode(out, &outLength, const_cast<uint8_t*>(in), static_cast<int>(inLength));
-  if (rc <= 0 || outLength < 0 || static_cast<size_t>(outLength) > room)
-    return fail(error, "corrupt imploded data");
+  if (inLength > INT_MAX - 1 || room > INT_MAX - 1) return fail(error, "imploded block too large");
+  // One byte more room than allowed: explode stops when the room is full, so only this shows
+  // data that is longer than it should be.
+  std::vector<uint8_t> wide(room + 1);
+  int outLength = static_cast<int>(wide.size());
+  const int rc = SCompExplode(wide.data(), &outLength, const_cast<uint8_t*>(in), static_cast<int>(inLength));
+  if (rc <= 0 || outLength < 0 || static_cast<size_t>(outLength) > room) return fail(error, "corrupt imploded data");
+  std::memcpy(out, wide.data(), static_cast<size_t>(outLength));
   *produced = static_cast<size_t>(outLength);
   return true;
 }

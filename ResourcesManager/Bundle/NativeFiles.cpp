@@ -1,30 +1,29 @@
 #include "ResourcesManager/Bundle/NativeFiles.h"
 
-#include <cstdio>
+#include "support/File.h"
+#include "support/FileSystem.h"
 
 namespace bundle {
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  out->clear();
-  unsigned char chunk[0x8000];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out->insert(out->end(), chunk, chunk + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
+  File* file = File::create(path.c_str(), File::OpenMode_Read, 0x8000);
+  if (!file) return false;
+  const unsigned size = file->GetFileSize();
+  out->assign(size, 0);
+  const bool ok = size == 0 || file->FileRead(out->data(), size) == size;
+  file->release();
   return ok;
 }
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string temp = path + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
+  File* file = File::create(temp.c_str(), File::OpenMode_Write, 0x8000);
+  if (!file) return false;
+  bool ok = bytes.empty() || file->FileWrite(bytes.data(), static_cast<unsigned>(bytes.size())) == bytes.size();
+  ok = file->Close() && ok;
+  file->release();
+  if (ok) ok = FileSystem::MoveFile(temp.c_str(), path.c_str());
+  if (!ok) FileSystem::RemoveFile(temp.c_str());
   return ok;
 }
 

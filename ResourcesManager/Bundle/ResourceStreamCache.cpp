@@ -17,7 +17,7 @@
 
 std::string ResourceStreamCache::pathForKey(uint64_t key) {
   char name[48];
-  std::snprintf(name, sizeof name, "/Resources/%" PRIu64 ".res", key);
+  std::snprintf(name, sizeof name, "Resources/%" PRIu64 ".res", key);
   return ResourcesManagerBundle::documentPath() + name;
 }
 

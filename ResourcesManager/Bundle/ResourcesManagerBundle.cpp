@@ -7,6 +7,7 @@
 #include "ResourcesManager/Bundle/ResourceStreamBundle.h"
 #include "ResourcesManager/Bundle/ResourceStreamCache.h"
 #include "engine/FileUtils.h"
+#include "support/FileSystem.h"
 #include "support/Assert.h"
 #include "support/Log.h"
 
@@ -49,8 +50,8 @@ bool ResourcesManagerBundle::initCacheIndex() {
     Dov::XLogError("ResourcesManagerBundle [initCacheIndex] %s", why.c_str());
     return false;
   }
-  for (const FileIndex& r : updated) m_cached.emplace(r.key, r);
-  for (const FileIndex& r : ignored) m_ignored.emplace(r.key, r);
+  for (const FileIndex& r : updated) m_cached.emplace(uint64_t(r.key), r);
+  for (const FileIndex& r : ignored) m_ignored.emplace(uint64_t(r.key), r);
   return true;
 }
 
@@ -78,4 +79,4 @@ ResourceStream* ResourcesManagerBundle::LoadFileWithBulde(const char* path) {
 
 ResourceStream* ResourcesManagerBundle::LoadFileWithCache(uint64_t key) { return ResourceStreamCache::create(key); }
 
-std::string ResourcesManagerBundle::documentPath() { return eng::FileUtils::getWritablePath() + "Documents/"; }
+std::string ResourcesManagerBundle::documentPath() { return GetDocumentPath(); }

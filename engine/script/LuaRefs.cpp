@@ -13,9 +13,10 @@ namespace lua {
 
 namespace {
 
-// Registry tables: handler id -> function, object id -> tracked userdata.
-const char kHandlers[] = "eng.handlers";
-const char kObjects[] = "eng.objects";
+// Registry tables, keyed by these addresses (no string lookups on every call): handler id ->
+// function, object id -> tracked userdata.
+const char kHandlers = 0;
+const char kObjects = 0;
 
 int g_lastHandler = 0;  // ids count up for the life of the process, across states
 
@@ -25,20 +26,22 @@ int g_lastHandler = 0;  // ids count up for the life of the process, across stat
 std::mutex g_trackMutex;
 std::unordered_map<lua_State*, std::unordered_set<uint32_t>> g_tracked;
 
-void pushTable(lua_State* L, const char* name) {
-  lua_getfield(L, LUA_REGISTRYINDEX, name);
+void pushTable(lua_State* L, const char* key) {
+  lua_pushlightuserdata(L, const_cast<char*>(key));
+  lua_rawget(L, LUA_REGISTRYINDEX);
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);
     lua_newtable(L);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, name);
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
   }
 }
 
 // Clears the userdata of an object id in the state: scripts keep the value, its pointer is null.
 void detach(lua_State* L, uint32_t id) {
   if (!lua_checkstack(L, 3)) return;
-  pushTable(L, kObjects);
+  pushTable(L, &kObjects);
   lua_rawgeti(L, -1, static_cast<int>(id));
   if (void* ud = lua_touserdata(L, -1)) *static_cast<void**>(ud) = nullptr;
   lua_pop(L, 1);
@@ -104,8 +107,8 @@ void narrow(lua_State* L, int udIndex, int mtIndex) {
 }  // namespace
 
 void openRefs(lua_State* L) {
-  pushTable(L, kHandlers);
-  pushTable(L, kObjects);
+  pushTable(L, &kHandlers);
+  pushTable(L, &kObjects);
   lua_pop(L, 2);
   std::lock_guard<std::mutex> lock(g_trackMutex);
   g_tracked[L];
@@ -126,7 +129,7 @@ int retainFunction(lua_State* L, int index) {
   index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
   if (!lua_checkstack(L, 2)) return 0;
   const int handler = ++g_lastHandler;
-  pushTable(L, kHandlers);
+  pushTable(L, &kHandlers);
   lua_pushvalue(L, index);
   lua_rawseti(L, -2, handler);
   lua_pop(L, 1);
@@ -135,7 +138,7 @@ int retainFunction(lua_State* L, int index) {
 
 bool pushFunction(lua_State* L, int handler) {
   if (handler <= 0 || !lua_checkstack(L, 2)) return false;
-  pushTable(L, kHandlers);
+  pushTable(L, &kHandlers);
   lua_rawgeti(L, -1, handler);
   lua_remove(L, -2);
   if (lua_isfunction(L, -1)) return true;
@@ -145,7 +148,7 @@ bool pushFunction(lua_State* L, int handler) {
 
 void removeFunction(lua_State* L, int handler) {
   if (handler <= 0 || !lua_checkstack(L, 2)) return;
-  pushTable(L, kHandlers);
+  pushTable(L, &kHandlers);
   lua_pushnil(L);
   lua_rawseti(L, -2, handler);
   lua_pop(L, 1);
@@ -154,7 +157,7 @@ void removeFunction(lua_State* L, int handler) {
 size_t functionCount(lua_State* L) {
   size_t n = 0;
   if (!lua_checkstack(L, 3)) return 0;
-  pushTable(L, kHandlers);
+  pushTable(L, &kHandlers);
   lua_pushnil(L);
   while (lua_next(L, -2)) {
     ++n;
@@ -176,7 +179,7 @@ bool pushObject(lua_State* L, Object* object, const char* typeName) {
   }
   const int mt = lua_gettop(L);
   const uint32_t id = object->objectId();
-  pushTable(L, kObjects);
+  pushTable(L, &kObjects);
   lua_rawgeti(L, -1, static_cast<int>(id));
   if (lua_isuserdata(L, -1)) {
     if (!lua_isnil(L, mt)) narrow(L, lua_gettop(L), mt);

@@ -8,30 +8,11 @@
 #include "ResourcesManager/ResourcesManager.h"
 #include "androidhost/AndroidLog.h"
 #include "engine/MessageBox.h"
+#include "fixtures/MemoryResources.h"
 
 namespace {
 
-// Content in memory, following the shared stream rules.
-class MemoryStream : public ResourceStream {
-public:
-  explicit MemoryStream(std::string content) : m_content(std::move(content)) {}
-  unsigned getSize() override { return static_cast<unsigned>(m_content.size()); }
-  const void* data() override { return m_content.data(); }
-  unsigned read(void* buffer, unsigned count) override {
-    return readFromMemory(m_content.data(), getSize(), &m_position, buffer, count);
-  }
-  bool seek(int offset, int origin) override {
-    unsigned target;
-    if (!seekTarget(m_position, getSize(), offset, origin, &target)) return false;
-    m_position = target;
-    return true;
-  }
-  unsigned GetPosition() const override { return m_position; }
-
-private:
-  std::string m_content;
-  unsigned m_position = 0;
-};
+using zortest::MemoryStream;
 
 // Records every query; answers for the names it holds.
 class FakeBackEnd : public ResourcesManagerImpl {

@@ -14,6 +14,10 @@ The peer prints "PORT <n>" on its first output line and serves until stdin close
 
 Opcode 1111 carries test commands (a text payload) that make the peer misbehave on purpose;
 see Session.command.
+
+ZOR_PEER_MODE picks what the peer does with the client's frames: "login" (the default) plays
+the account server; "report" sends every frame back inside a test frame ("F", opcode, payload);
+"game" plays the few game-server answers the game session's tests need (see Session.game).
 """
 import hashlib
 import hmac
@@ -26,6 +30,9 @@ import threading
 TEST = 1111
 GUEST, REGISTER, CHALLENGE, PROOF, ACCOUNT_INFO, SERVER_LIST, ROLE, LOGIN_GAME = range(5, 13)
 PLATFORM_TYPE = 5
+HEARTBEAT, CHECK, ROLE_LOGIN, ROLE_INFO = 13, 14, 16, 17
+HERO_LIST = 19
+GAME_D, GAME_E, GAME_ROLE_ID = 0x11223344, 0x55667788, 4242
 
 
 class Rc4:
@@ -111,6 +118,8 @@ class Session:
         self.payload_bytes = 0
         self.challenged = None
         self.account_id = None
+        self.mode = os.environ.get("ZOR_PEER_MODE", "login")
+        self.received = []  # opcodes, in game mode
         self.challenge_any = False
 
     # --- framing ---
@@ -153,6 +162,10 @@ class Session:
                 self.last[opcode] = payload
                 if self.echo:
                     self.send(opcode, payload)
+                elif self.mode == "report":
+                    self.report(opcode, payload)
+                elif self.mode == "game":
+                    self.game(opcode, payload)
                 else:
                     self.login(opcode, payload)
         except (EOFError, ConnectionError, OSError):
@@ -198,6 +211,11 @@ class Session:
             self.send(TEST, self.last.get(int(args[0]), b""))
         elif name == "sync":  # answered after every reply to what came before
             self.send(TEST)
+        elif name == "send":  # send op:hex op:hex ... in one write
+            self.conn.sendall(b"".join(self.frame(int(op), bytes.fromhex(data))
+                                       for op, data in (item.split(":") for item in args)))
+        elif name == "order":  # the opcodes received in game mode
+            self.send(TEST, b"O" + ",".join(str(op) for op in self.received).encode())
         elif name == "stats":
             self.send(TEST, ("frames=%d bytes=%d" % (self.frames, self.payload_bytes)).encode())
         elif name == "challenge-any":  # the next challenge is answered whatever the name
@@ -233,6 +251,31 @@ class Session:
             self.send(ACCOUNT_INFO)
         elif what == "zero-length-9":
             self.send(9)
+
+    # --- the game server, as far as the game session's tests need it ---
+    def report(self, opcode, payload):
+        """Every frame the client sends comes back inside a test frame: "F", opcode, payload."""
+        self.send(TEST, b"F" + struct.pack("<H", opcode) + payload)
+
+    def game(self, opcode, payload):
+        self.received.append(opcode)
+        if opcode == HEARTBEAT:
+            self.send(HEARTBEAT, payload[:4])
+        elif opcode == CHECK:  # uint32 account, uint64 token -> A, B, C, D, E
+            account, token = struct.unpack_from("<IQ", payload.ljust(12, b"\0"))
+            self.send(CHECK, struct.pack("<IQHII", account, token, 1, GAME_D, GAME_E))
+        elif opcode == ROLE_LOGIN:
+            self.send(ROLE_LOGIN, struct.pack("<H", 0))
+            self.send(ROLE_INFO, self.role_record())
+        elif opcode == HERO_LIST:  # uint32 role id -> one page with one hero of that owner
+            (role,) = struct.unpack_from("<I", payload.ljust(4, b"\0"))
+            hero = struct.pack("<III", 501, role, 31).ljust(154, b"\0")
+            self.send(HERO_LIST, struct.pack("<BBB", 1, 1, 1) + hero)
+
+    @staticmethod
+    def role_record():
+        record = struct.pack("<II", GAME_ROLE_ID, 77) + text_field("Hero", 32) + text_field("", 128)
+        return record.ljust(310, b"\0")
 
     # --- the login protocol ---
     @staticmethod

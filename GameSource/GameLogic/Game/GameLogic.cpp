@@ -4,8 +4,10 @@
 #include "GameSource/GameLogic/Game/GameLogic.h"
 #include <algorithm>
 #include <cstring>
+#include "GameSource/GameLogic/AccountRoleRecord.h"
 #include "GameSource/GameLogic/Game/GameLogicRecords.h"
 #include "GameSource/GameLogic/LogicVariant.h"
+#include "support/Log.h"
 #include "support/SSL/BigNumber.h"
 #include "support/StringHelper_.h"
 
@@ -115,8 +117,9 @@ void CGameLogic::OnNetworkConnect(const char* host, int port) {
 }
 
 void CGameLogic::OnNetworkConnectResult(emConnectRet ret) {
-  // Keyed before the scripts hear of the connection, so their first request is enciphered.
-  if (ret == ConnectResult_Connected) KeyHeaderCipher();
+  // Keyed before the scripts hear of the connection, so their first request is enciphered; a
+  // connection that cannot be keyed is reported as failed rather than used in the clear.
+  if (ret == ConnectResult_Connected && !KeyHeaderCipher()) ret = ConnectResult_Failed;
   CNetworkLogic::OnNetworkConnectResult(ret);
 }
 
@@ -139,8 +142,7 @@ void CGameLogic::PostMethod_GameServerRoleList(LogicVariant*) { post(CMD_C2W2C_Q
 
 void CGameLogic::PostMethod_RoleLoginServer(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a) return;
-  post(CMD_C2W2C_QUERY_LOGIN, a.u32(0), a.u32(1), a.text(2));
+  if (a) post(CMD_C2W2C_QUERY_LOGIN, a.u32(0), a.u32(1), a.text(2));
 }
 
 void CGameLogic::PostMethod_CreateRole(LogicVariant* args) {
@@ -191,7 +193,13 @@ void CGameLogic::GameServerRoleListResult(CNetPacket& packet) {
     return;
   }
   // Only the first role is used, whatever the count.
-  callScriptMethod(ScriptMethod_GSRoleResult, ScriptVariant(r.variants(AccountRoleRecord)));
+  AccountRoleRecord role;
+  if (!ReadAccountRoleRecord(packet, sizeof(uint32_t), role))
+    Dov::XLogError("%s: the role record does not fit the payload of %u bytes", __func__,
+                   packet.size());
+  callScriptMethod<uint32_t, uint16_t, uint16_t, uint16_t, uint16_t, std::string>(
+      ScriptMethod_GSRoleResult, role.value, role.values[0], role.values[1], role.values[2],
+      role.values[3], role.text);
 }
 
 void CGameLogic::RoleLoginServer(CNetPacket& packet) {
@@ -223,8 +231,7 @@ void CGameLogic::ReceiveGeneralInfo(LuaList& list, const uint8_t* hero, bool ful
 
 void CGameLogic::PostMethod_CreateHero(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a) return;
-  post(CMD_C2W2C_QUERY_CREATE_NEW_HERO, a.u32(0));
+  if (a) post(CMD_C2W2C_QUERY_CREATE_NEW_HERO, a.u32(0));
 }
 
 void CGameLogic::RoleHeroList(CNetPacket& packet) {
@@ -278,8 +285,7 @@ void CGameLogic::PostMethod_QueryEdificeList(LogicVariant*) {
 
 void CGameLogic::PostMethod_QueryEdifice(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a) return;
-  post(CMD_C2W2C_QUERY_USER_EDIFICE_INFO, a.u32(0));
+  if (a) post(CMD_C2W2C_QUERY_USER_EDIFICE_INFO, a.u32(0));
 }
 
 void CGameLogic::StructureBaseInfoList(CNetPacket& packet) {
@@ -313,32 +319,27 @@ void CGameLogic::PostMethod_QueryItemSanpInfoList(LogicVariant*) {
 
 void CGameLogic::PostMethod_QueryItemSanpInfo(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_QUERY_ITEM_SANP_INFO, a.u32(0));
+  if (a.guard(1)) post(CMD_C2W2C_QUERY_ITEM_SANP_INFO, a.u32(0));
 }
 
 void CGameLogic::PostMethod_QueryItemDetails(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_QUERY_ITEM_INFO, a.u32(0));
+  if (a.guard(1)) post(CMD_C2W2C_QUERY_ITEM_INFO, a.u32(0));
 }
 
 void CGameLogic::PostMethod_QueryGeneralEquipDetails(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_QUERY_HERO_EQUIP_INFO_LIST, a.u32(0));
+  if (a.guard(1)) post(CMD_C2W2C_QUERY_HERO_EQUIP_INFO_LIST, a.u32(0));
 }
 
 void CGameLogic::PostMethod_MoveTempToUserBag(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_QUERY_MOVE_TMPITEMTO_USERPACK, a.i32(0));
+  if (a.guard(1)) post(CMD_C2W2C_QUERY_MOVE_TMPITEMTO_USERPACK, a.i32(0));
 }
 
 void CGameLogic::PostMethod_DeleteItemByID(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(2)) return;
-  post(CMD_C2W2C_QUERY_ITEM_DEL_BY_ID, a.u32(0), a.u32(1));
+  if (a.guard(2)) post(CMD_C2W2C_QUERY_ITEM_DEL_BY_ID, a.u32(0), a.u32(1));
 }
 
 void CGameLogic::PostMethod_DeleteItemByType(LogicVariant*) {}
@@ -346,12 +347,10 @@ void CGameLogic::PostMethod_DeleteItemByType(LogicVariant*) {}
 void CGameLogic::RecvItemSanpInfoList(CNetPacket& packet) {
   Reader r(packet, __func__);
   uint16_t total = r.u16();
-  uint8_t pages = r.u8();
-  uint8_t page = r.u8();
-  uint8_t count = r.u8();
+  Reader::Page page = r.page();
   LuaList items;
-  r.each(ItemSnapData, count, [&](const uint8_t* item) { RecvItemSanpInfoToLua(items, item); });
-  callLua(ScriptMethod_GSItemSanpInfo, array(items), integer(total), boolean(page == pages),
+  r.each(ItemSnapData, page.count, [&](const uint8_t* item) { RecvItemSanpInfoToLua(items, item); });
+  callLua(ScriptMethod_GSItemSanpInfo, array(items), integer(total), boolean(page.last()),
           boolean(true));
 }
 
@@ -420,7 +419,8 @@ void CGameLogic::PostMethod_ChatMsg(LogicVariant* args) {
     // The field holds 34 bytes but the server takes at most 31 characters; a longer name is
     // sent empty (after the bounded copy's box).
     const char* target = a.text(2);
-    StringHelper::PelStrncpy(chat.szTargetName, 32, target, std::strlen(target));
+    StringHelper::PelStrncpy(chat.szTargetName, 32, target,
+                             static_cast<unsigned>(std::strlen(target)));
   }
   CNetPacket packet(CMD_C2W2C_CHAT_MSG, 200);
   chat.Get(packet);
@@ -480,14 +480,12 @@ void CGameLogic::PostMethod_EmailTitleList(LogicVariant* args) {
 
 void CGameLogic::PostMethod_EmailDetail(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(4)) return;
-  post(CMD_C2W2C_QUERY_EMAIL_DATA_INFO, a.u32(0), a.u8(1), a.u8(2), a.u8(3));
+  if (a.guard(4)) post(CMD_C2W2C_QUERY_EMAIL_DATA_INFO, a.u32(0), a.u8(1), a.u8(2), a.u8(3));
 }
 
 void CGameLogic::PostMethod_GetEmailAttachments(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_QUERY_EMAIL_ATTACHMENTS, a.u32(0));
+  if (a.guard(1)) post(CMD_C2W2C_QUERY_EMAIL_ATTACHMENTS, a.u32(0));
 }
 
 void CGameLogic::PostMethod_SendEmail(LogicVariant* args) {
@@ -577,32 +575,27 @@ void CGameLogic::RecvTempDataHelp(LuaList& list, const uint8_t* data) {
 
 void CGameLogic::PostMethod_GetActiveAward(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_REQUEST_ACTIVITY_AWARDS, a.u32(0));
+  if (a.guard(1)) post(CMD_C2W2C_REQUEST_ACTIVITY_AWARDS, a.u32(0));
 }
 
 void CGameLogic::PostMethod_FreshDailyTask(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_REQUEST_REFRESH_EVERYDAY_TASK_LIST, a.u8(0));
+  if (a.guard(1)) post(CMD_C2W2C_REQUEST_REFRESH_EVERYDAY_TASK_LIST, a.u8(0));
 }
 
 void CGameLogic::PostMethod_AcceptedDailyTask(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_REQUEST_RECEIVE_EVERYDAY_TASK, a.u32(0));
+  if (a.guard(1)) post(CMD_C2W2C_REQUEST_RECEIVE_EVERYDAY_TASK, a.u32(0));
 }
 
 void CGameLogic::PostMethod_CancelDailyTask(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_REQUEST_CANCEL_EVERYDAY_TASK, a.u32(0));
+  if (a.guard(1)) post(CMD_C2W2C_REQUEST_CANCEL_EVERYDAY_TASK, a.u32(0));
 }
 
 void CGameLogic::PostMethod_QuickFinishDailyTask(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_REQUEST_REPID_COMPLETION_TASK, a.u32(0));
+  if (a.guard(1)) post(CMD_C2W2C_REQUEST_REPID_COMPLETION_TASK, a.u32(0));
 }
 
 void CGameLogic::PostMethod_SyncDailyTask(LogicVariant*) {
@@ -611,14 +604,12 @@ void CGameLogic::PostMethod_SyncDailyTask(LogicVariant*) {
 
 void CGameLogic::PostMethod_SignIn(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_REQUEST_REGISTRATION, a.u8(0));
+  if (a.guard(1)) post(CMD_C2W2C_REQUEST_REGISTRATION, a.u8(0));
 }
 
 void CGameLogic::PostMethod_ClickCardAward(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_REQUEST_LOGIN_MEDALS_AWARD, a.u32(0));
+  if (a.guard(1)) post(CMD_C2W2C_REQUEST_LOGIN_MEDALS_AWARD, a.u32(0));
 }
 
 void CGameLogic::RecvGetActiveAwardRes(CNetPacket& packet) {
@@ -673,8 +664,7 @@ void CGameLogic::RecvSynTempData(CNetPacket& packet) {
 
 void CGameLogic::PostMethod_StageNPCScoreList(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(2)) return;
-  post(CMD_C2W2C_QUERY_INS_STAGE_NPC_SCORE_LIST, a.u32(0), a.u8(1));
+  if (a.guard(2)) post(CMD_C2W2C_QUERY_INS_STAGE_NPC_SCORE_LIST, a.u32(0), a.u8(1));
 }
 
 void CGameLogic::PostMethod_Registration(LogicVariant*) {
@@ -683,32 +673,27 @@ void CGameLogic::PostMethod_Registration(LogicVariant*) {
 
 void CGameLogic::PostMethod_ArenaRankList(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_QUERY_SYN_ARENA_RANK_LIST, a.i32(0));
+  if (a.guard(1)) post(CMD_C2W2C_QUERY_SYN_ARENA_RANK_LIST, a.i32(0));
 }
 
 void CGameLogic::PostMethod_SynLogList(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(4)) return;
-  post(CMD_C2W2C_QUERY_SYN_SYSTEM_LOG_LIST, a.u8(0), a.u32(1), a.u16(2), a.u16(3));
+  if (a.guard(4)) post(CMD_C2W2C_QUERY_SYN_SYSTEM_LOG_LIST, a.u8(0), a.u32(1), a.u16(2), a.u16(3));
 }
 
 void CGameLogic::PostMethod_ArenaRankAwards(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_QUERY_ARENA_RANK_AWARDS, a.u16(0));
+  if (a.guard(1)) post(CMD_C2W2C_QUERY_ARENA_RANK_AWARDS, a.u16(0));
 }
 
 void CGameLogic::PostMethod_ArenaPlayerInfo(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(2)) return;
-  post(CMD_C2W2C_QUERY_ARENA_WARRIOR_INFO, a.u32(0), a.u16(1));
+  if (a.guard(2)) post(CMD_C2W2C_QUERY_ARENA_WARRIOR_INFO, a.u32(0), a.u16(1));
 }
 
 void CGameLogic::PostMethod_SetGuideMark(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_QUERY_PASS_NOVICE_GUIDE_TO, a.u32(0));
+  if (a.guard(1)) post(CMD_C2W2C_QUERY_PASS_NOVICE_GUIDE_TO, a.u32(0));
 }
 
 void CGameLogic::RecvStageNPCScoreList(CNetPacket& packet) {
@@ -759,8 +744,7 @@ void CGameLogic::PostMethod_UserExpandInfo(LogicVariant*) { post(CMD_C2W2C_SYN_U
 
 void CGameLogic::PostMethod_RemoveUserExpandInfo(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_QUERY_REMOVE_PACK_EXPEND_ITEM, a.u8(0));
+  if (a.guard(1)) post(CMD_C2W2C_QUERY_REMOVE_PACK_EXPEND_ITEM, a.u8(0));
 }
 
 void CGameLogic::PostMethod_NoticeEnterMainCity(LogicVariant*) {
@@ -771,14 +755,12 @@ void CGameLogic::PostMethod_SynScienceList(LogicVariant*) { post(CMD_C2W2C_QUERY
 
 void CGameLogic::PostMethod_ScienceLvUp(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_QUERY_TECHN_UPLEVEL, a.i32(0));
+  if (a.guard(1)) post(CMD_C2W2C_QUERY_TECHN_UPLEVEL, a.i32(0));
 }
 
 void CGameLogic::PostMethod_FormationLvUp(LogicVariant* args) {
   Args a(args, __func__);
-  if (!a.guard(1)) return;
-  post(CMD_C2W2C_QUERY_FORMATION_LEVEL_UP, a.i32(0));
+  if (a.guard(1)) post(CMD_C2W2C_QUERY_FORMATION_LEVEL_UP, a.i32(0));
 }
 
 void CGameLogic::PostMethod_SellItemToShop(LogicVariant* args) {

@@ -25,11 +25,6 @@ CPelLuaValue decimalCodedTime(const uint8_t* field) {
   return int64(static_cast<int64_t>(std::mktime(&t)));
 }
 
-const Field kAccountRole[] = {
-    {"id", U32, 0}, {"value1", U16, 4}, {"value2", U16, 6}, {"value3", U16, 8},
-    {"value4", U16, 10}, {"name", TailText, 12},
-};
-
 const Field kRoleUserInfo[] = {
     {"ID", U32, 0},
     {"AccId", U32, 4},
@@ -223,7 +218,6 @@ const Field kScience[] = {{"usTypeID", U16, 0}, {"usLevel", U16, 2}};
 
 }  // namespace
 
-const Record AccountRoleRecord{"AccountRoleRecord", 12, kAccountRole};
 const Record RoleUserInfoRecord{"RoleUserInfoRecord", 310, kRoleUserInfo};
 const Record HeroData{"_HERO_DATA", 154, kHero};
 const Record EdificeData{"_EDIFICE_DATA", 36, kEdifice};
@@ -246,7 +240,7 @@ const Record ScienceData{"_SCIENCE_DATA", 4, kScience};
 
 const std::vector<const Record*>& all() {
   static const std::vector<const Record*> records = {
-      &AccountRoleRecord, &RoleUserInfoRecord, &HeroData,        &EdificeData,
+      &RoleUserInfoRecord, &HeroData,        &EdificeData,
       &ItemSnapData,      &ItemDetailsData,    &ItemData,        &PlayerAttribute,
       &EmailTitle,        &EmailText,          &EmailItem,       &EmailInfo,
       &UserTmpData,       &StageNpcScoreData,  &ArenaRankData,   &SystemLogData,

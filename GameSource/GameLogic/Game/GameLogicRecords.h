@@ -9,7 +9,6 @@ namespace GameRecords {
 
 using GameRecord::Record;
 
-extern const Record AccountRoleRecord;    // role list entry (array style)
 extern const Record RoleUserInfoRecord;   // the role's own record, 310 bytes
 extern const Record HeroData;             // _HERO_DATA, 154 bytes; the basic form is its first 33 fields
 constexpr int kHeroBasicFields = 33;

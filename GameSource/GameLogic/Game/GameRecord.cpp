@@ -245,8 +245,8 @@ eng::Array* Reader::variants(const Record& record) {
 LuaList Reader::records(const Record& record, int64_t count, int fieldLimit) {
   LuaList list;
   size_t stride = requiredSize(record, fieldLimit);
-  each(record, count, [&](const uint8_t* p) { list.push_back(toDict(record, p, stride, fieldLimit)); },
-       fieldLimit);
+  auto convert = [&](const uint8_t* p) { list.push_back(toDict(record, p, stride, fieldLimit)); };
+  each(record, count, convert, fieldLimit);
   return list;
 }
 

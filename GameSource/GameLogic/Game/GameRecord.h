@@ -26,10 +26,12 @@
 // (the hero's basic record is its first 33 fields, a mail of level 2 its first two). The bytes a
 // short form needs end with its last field (`requiredSize`).
 //
-// Reading a reply (`Reader r(packet, __func__)`): typed reads from the packet's read position;
-// `record` converts one record at the cursor, in place when the payload holds it and otherwise
-// from a zeroed copy of the bytes that are there; `records` converts a counted list, only the
-// whole records that fit. Every shortfall is logged once per message and yields zeros, so a
+// Reading a reply (`Reader r(packet, __func__)`): typed reads from the packet's read position
+// (`page()` reads a paged list's three header bytes); `record` converts one record at the
+// cursor, in place when the payload holds it and otherwise from a zeroed copy of the bytes that
+// are there; `records` converts a counted list (any count width, 64-bit included), only the
+// whole records that fit; `each` hands those records to a named converter; `numbers` reads a
+// counted list of plain integers; `recordBytes` gives one record's bytes for a converter. Every shortfall is logged once per message and yields zeros, so a
 // receiver always makes the call the scripts wait for and never reads past the payload.
 //
 // Reading a request's arguments (`Args a(args, __func__)`): `guard(n)` (or `guard(n1, n2)`) is
@@ -128,6 +130,13 @@ public:
   // bytes (logged) and its rest consumed, so the fields after it stay in place.
   void text(char* field, size_t size);
   void skip(size_t n) { take(n); }
+
+  // The header of a paged list: page count, page number and record count, a byte each.
+  struct Page {
+    uint8_t pages, page, count;
+    bool last() const { return page == pages; }
+  };
+  Page page() { return Page{u8(), u8(), u8()}; }
 
   // One record at the cursor (the cursor moves past it).
   CPelLuaValue record(const Record& record, int fieldLimit = kAllFields);

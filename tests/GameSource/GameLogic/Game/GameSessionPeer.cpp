@@ -65,12 +65,13 @@ bool GameSessionPeer::tickUntil(const std::function<bool()>& done, double second
 std::deque<std::string>& GameSessionPeer::reports() { return m_session->reports(); }
 
 std::vector<std::string> GameSessionPeer::sync() {
-  command("mark");
+  // The peer answers "sync" with an empty test frame after everything before it.
+  command("sync");
   std::deque<std::string>& r = reports();
-  auto marked = [&] { return std::find(r.begin(), r.end(), "M") != r.end(); };
+  auto marked = [&] { return std::find(r.begin(), r.end(), "") != r.end(); };
   std::vector<std::string> before;
   if (!tickUntil(marked)) return before;
-  while (r.front() != "M") {
+  while (!r.front().empty()) {
     before.push_back(r.front());
     r.pop_front();
   }

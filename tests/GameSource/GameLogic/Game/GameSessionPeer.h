@@ -49,7 +49,7 @@ public:
   bool tickUntil(const std::function<bool()>& done, double seconds = 10);
   // The peer's reports (test frames) received so far.
   std::deque<std::string>& reports();
-  // Waits for the peer's answer to "mark"; the reports before it.
+  // Waits for the peer's answer to "sync"; the reports before it.
   std::vector<std::string> sync();
 
 private:

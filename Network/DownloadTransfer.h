@@ -1,0 +1,68 @@
+// One HTTP(S) GET into a file, shared by the resource update and the download queue. The body
+// goes to "<target>.part" and replaces the target only when the whole transfer succeeded, so
+// a failed or cut download never destroys the file it was meant to update.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/Object.h"
+
+class File;
+
+namespace download {
+
+enum TransferResult : uint8_t {
+  Transfer_Ok = 0,
+  Transfer_Failed = 1,        // transport error, a non-2xx status, a short write, a stop request
+  Transfer_CreateFailed = 2,  // the target file could not be created
+};
+
+struct TransferSettings {
+  long connectTimeoutSeconds = 30;
+  long lowSpeedBytesPerSecond = 1;
+  long lowSpeedSeconds = 60;
+  bool followRedirects = false;
+  // From the client settings (DownloadConnectTimeout, DownloadLowSpeedLimit, DownloadLowSpeedTime).
+  static TransferSettings fromClientSettings();
+};
+
+// libcurl's global set-up, once, on the calling (main) thread.
+void initCurlOnce();
+
+}  // namespace download
+
+// The file writer of a transfer. Init creates the temporary file; Finish either moves it over
+// the target or removes it. The assertion reports name the owner's function and lines.
+class DownloadFileStream : public eng::Object {
+public:
+  DownloadFileStream(const char* reportFunction, int noFileLine, int shortWriteLine);
+  ~DownloadFileStream() override;
+  bool Init(const char* target);
+  unsigned writeData(const void* data, size_t size, size_t count);
+  // Checks the finished body before it replaces the target (false keeps the old target).
+  void setValidator(std::function<bool(const std::string& path)> validator) { m_validator = std::move(validator); }
+  // Keep the body when `success`, else drop it. False when the body could not be kept.
+  bool Finish(bool success);
+  const std::string& targetPath() const { return m_target; }
+
+private:
+  std::string m_target;
+  std::string m_temp;
+  File* m_file = nullptr;
+  const char* m_function;
+  int m_noFileLine, m_shortWriteLine;
+  std::function<bool(const std::string&)> m_validator;
+};
+
+namespace download {
+
+using ProgressFn = std::function<void(double total, double received, uint32_t speed)>;
+
+// Performs the GET into the writer (already Init-ed) and finishes it. `stopping` aborts the
+// transfer as soon as libcurl next reports progress.
+TransferResult transfer(const std::string& address, DownloadFileStream& writer, const TransferSettings& settings,
+                        const ProgressFn& progress, const std::atomic<bool>* stopping);
+
+}  // namespace download

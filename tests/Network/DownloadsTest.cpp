@@ -1,0 +1,132 @@
+// The general download queue against a real HTTP server (Python's standard library).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "Network/Downloads.h"
+#include "fixtures/TempDir.h"
+#include "peers/HttpPeer.h"
+
+using namespace zortest;
+
+namespace {
+
+class RecordingDownloads : public CDownloads {
+public:
+  struct Result {
+    unsigned long long key;
+    std::string address;
+    emDownLoadRet result;
+  };
+  std::vector<Result> results;
+  void OnDownloadResult(unsigned long long key, const char* address, emDownLoadRet result) override {
+    results.push_back({key, address, result});
+  }
+  // Ticks until `count` results arrived (or a few seconds passed).
+  void tickUntil(size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (results.size() < count && std::chrono::steady_clock::now() < deadline) {
+      updateDownTick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+};
+
+class Downloads : public ::testing::Test {
+protected:
+  TempDir root, out;
+  HttpPeer peer{root.path()};
+  void SetUp() override {
+    ASSERT_TRUE(peer.started());
+    writeFile(root.file("one.bin"), std::string(100000, '1'));
+    writeFile(root.file("two.bin"), "two");
+    CDownloads::m_timeoutForConnect = 5;
+    CDownloads::m_timeoutForRead = 1;
+  }
+  std::string url(const std::string& path) const { return peer.baseAddress() + "/" + path; }
+};
+
+TEST_F(Downloads, ResultsArriveInRequestOrderOnePerTick) {
+  RecordingDownloads q;
+  ASSERT_TRUE(q.DownLoadFile(1, url("one.bin").c_str(), out.file("one").c_str()));
+  ASSERT_TRUE(q.DownLoadFile(2, url("two.bin").c_str(), out.file("two").c_str()));
+  // Give the worker time to finish both, then one result per tick.
+  for (int i = 0; i < 2000 && peer.requests().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  q.updateDownTick();
+  ASSERT_EQ(q.results.size(), 1u);
+  q.updateDownTick();
+  ASSERT_EQ(q.results.size(), 2u);
+  q.updateDownTick();  // nothing left: nothing happens
+  EXPECT_EQ(q.results.size(), 2u);
+  EXPECT_EQ(q.results[0].key, 1u);
+  EXPECT_EQ(q.results[0].address, url("one.bin"));
+  EXPECT_EQ(q.results[0].result, DownLoadRet_Succeeded);
+  EXPECT_EQ(q.results[1].key, 2u);
+  EXPECT_EQ(readFile(out.file("one")), std::string(100000, '1'));
+  EXPECT_EQ(readFile(out.file("two")), "two");
+  EXPECT_EQ(q.outstanding(), 0u);
+}
+
+TEST_F(Downloads, FailuresKeepTheExistingTarget) {
+  struct Case {
+    const char* name;
+    std::string rules;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"404", "", "missing.bin"},
+      {"server error", "/one.bin status:503\n", "one.bin"},
+      {"truncated body", "/one.bin truncate\n", "one.bin"},
+      {"stalled body", "/one.bin stall\n", "one.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer.setRules(c.rules);
+    writeFile(out.file("target"), "previous content");
+    RecordingDownloads q;
+    ASSERT_TRUE(q.DownLoadFile(7, url(c.path).c_str(), out.file("target").c_str()));
+    q.tickUntil(1);
+    ASSERT_EQ(q.results.size(), 1u);
+    EXPECT_EQ(q.results[0].result, DownLoadRet_Failed);
+    EXPECT_EQ(readFile(out.file("target")), "previous content");
+    EXPECT_FALSE(std::filesystem::exists(out.file("target.part")));
+  }
+}
+
+TEST_F(Downloads, TargetInAMissingDirectoryFailsWithoutTraffic) {
+  RecordingDownloads q;
+  ASSERT_TRUE(q.DownLoadFile(3, url("two.bin").c_str(), out.file("no/such/dir/two").c_str()));
+  q.tickUntil(1);
+  ASSERT_EQ(q.results.size(), 1u);
+  EXPECT_EQ(q.results[0].result, DownLoadRet_Failed);
+  EXPECT_TRUE(peer.requests().empty());
+}
+
+TEST_F(Downloads, TwoQueuesWorkSideBySideAndStopWhenDestroyed) {
+  RecordingDownloads a, b;
+  ASSERT_TRUE(a.DownLoadFile(1, url("one.bin").c_str(), out.file("a").c_str()));
+  ASSERT_TRUE(b.DownLoadFile(2, url("two.bin").c_str(), out.file("b").c_str()));
+  a.tickUntil(1);
+  b.tickUntil(1);
+  ASSERT_EQ(a.results.size(), 1u);
+  ASSERT_EQ(b.results.size(), 1u);
+  EXPECT_EQ(a.results[0].result, DownLoadRet_Succeeded);
+  EXPECT_EQ(b.results[0].result, DownLoadRet_Succeeded);
+
+  // A queue destroyed in the middle of a stalled transfer stops its worker promptly.
+  peer.setRules("/one.bin stall\n");
+  CDownloads::m_timeoutForRead = 60;
+  auto* stalled = new RecordingDownloads;
+  ASSERT_TRUE(stalled->DownLoadFile(9, url("one.bin").c_str(), out.file("c").c_str()));
+  ASSERT_TRUE(stalled->DownLoadFile(10, url("two.bin").c_str(), out.file("d").c_str()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto start = std::chrono::steady_clock::now();
+  delete stalled;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(std::filesystem::exists(out.file("c")));
+}
+
+}  // namespace

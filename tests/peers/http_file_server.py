@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""A small HTTP file server for the download tests (Python standard library only).
+
+Serves the files below --root on 127.0.0.1 at a free port, which it writes to --port-file.
+Every request is appended to --log as "GET <path> <status>". Before each request the
+--rules file (if present) is read again; each line is "<path> <rule>", where the rule is
+"status:<code>" (answer with that status and a short body), "stall" (send the headers and a
+few bytes, then nothing), or "truncate" (announce the whole file, send half, close).
+"""
+import argparse
+import http.server
+import os
+import sys
+import threading
+import time
+import urllib.parse
+
+
+def load_rules(path):
+    rules = {}
+    try:
+        with open(path) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 2:
+                    rules[parts[0]] = parts[1]
+    except OSError:
+        pass
+    return rules
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def record(self, status):
+        with self.server.log_lock, open(self.server.log_path, "a") as log:
+            log.write("GET %s %d\n" % (self.path, status))
+
+    def do_GET(self):
+        path = urllib.parse.urlparse(self.path).path
+        rule = load_rules(self.server.rules_path).get(path, "")
+        local = os.path.normpath(os.path.join(self.server.root, path.lstrip("/")))
+        if rule.startswith("status:"):
+            code = int(rule.split(":", 1)[1])
+            body = b"error page\n"
+            self.record(code)
+            self.send_response(code)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        if not local.startswith(self.server.root) or not os.path.isfile(local):
+            self.record(404)
+            self.send_response(404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        with open(local, "rb") as f:
+            data = f.read()
+        self.record(200)
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        if rule == "stall":
+            self.wfile.write(data[:8])
+            self.wfile.flush()
+            time.sleep(3600)
+            return
+        if rule == "truncate":
+            self.wfile.write(data[: len(data) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        self.wfile.write(data)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--port-file", required=True)
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--rules", required=True)
+    args = parser.parse_args()
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.root = os.path.realpath(args.root)
+    server.log_path = args.log
+    server.rules_path = args.rules
+    server.log_lock = threading.Lock()
+    tmp = args.port_file + ".tmp"
+    with open(tmp, "w") as f:
+        f.write(str(server.server_address[1]))
+    os.rename(tmp, args.port_file)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
