@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The main job: installs the packages, builds, and runs the demonstration of what is built: the
-# basics, then a Lua login script (guest and user accounts, challenge and proof, account info,
+# The main job: installs the packages, builds, and runs the demonstration of what is built: a
+# script bundle (tools/demo_bundle) packed into the resource archive and run from there through
+# the Lua host, then a Lua login script (guest and user accounts, challenge and proof, account info,
 # server list, role check, game-server token) against the loopback account server of the tests,
 # tests/peers/login_peer.py, with shared secrets made up for this run. With arguments, runs
 # zor_demo with them instead.
@@ -8,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target zor_demo
+cmake --build build -j "$(nproc)" --target zor_demo zor_pack zor_lua
 if [ $# -gt 0 ]; then exec ./build/zor_demo "$@"; fi
 
 work=$(mktemp -d)
@@ -19,6 +20,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+mkdir -p "$work/bundle/files"
+./build/zor_pack archive tools/demo_bundle "$work/bundle/files/GameResource.rpq"
+echo "running Script/GameMain.lua from the packed resource archive"
+ZOR_QUIET_LOG=1 ./build/zor_lua --writable "$work/bundle" --frames 120 --dt 0.0166667 --module Script/GameMain.lua
+echo
 
 hex() { od -An -N"$1" -tx1 /dev/urandom | tr -d ' \n'; }
 ZOR_PEER_CIPHER_KEY="$(hex 15)a5"

@@ -57,18 +57,11 @@ ScriptVariant CLogicHandler::callScriptMethod(int handler, ScriptVariant args) {
   if (handler == 0) return ScriptVariant();
   eng::ScriptEngineInterface* engine = currentEngine();
   if (!engine) return ScriptVariant();
-  // The engine may run a script that releases this object: keep it for the call.
-  retain();
-  ScriptVariant result = engine->executeFunction(handler, args);
-  release();
-  return result;
+  return engine->executeFunction(handler, args);
 }
 
 void CLogicHandler::callLuaScriptMethod(const char* name, const std::vector<CPelLuaValue>& values) {
   auto* engine = dynamic_cast<PelLuaEngine*>(currentEngine());
   if (!engine) return;
-  const int handler = getScriptMethod(name);
-  retain();
-  engine->executeFunction(handler, values);
-  release();
+  engine->executeFunction(getScriptMethod(name), values);
 }

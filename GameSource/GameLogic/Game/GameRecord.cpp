@@ -155,7 +155,8 @@ eng::Array* toVariants(const Record& record, const uint8_t* bytes, size_t length
 // ---- Reader
 
 Reader::Reader(const CPacketBuffer& packet, const char* message)
-    : m_data(packet.contents()),
+    : m_packet(packet),
+      m_data(packet.contents()),
       m_size(packet.contents() ? packet.size() : 0),
       m_pos(std::min<size_t>(packet.rpos(), m_size)),
       m_message(message) {}
@@ -191,17 +192,14 @@ int64_t Reader::fitting(int64_t count, size_t stride, const char* what) {
 }
 
 std::string Reader::text() {
-  size_t start = m_pos;
-  const void* zero = m_data ? std::memchr(m_data + start, 0, remaining()) : nullptr;
-  if (!zero) {
-    if (remaining() == 0) fault("text at %zu runs past the payload", start);
-    m_pos = m_size;
-    return m_data ? std::string(reinterpret_cast<const char*>(m_data + start), m_size - start)
-                  : std::string();
+  if (remaining() == 0) {
+    fault("text at %zu runs past the payload", m_pos);
+    return std::string();
   }
-  size_t length = static_cast<size_t>(static_cast<const uint8_t*>(zero) - (m_data + start));
-  m_pos = start + length + 1;
-  return std::string(reinterpret_cast<const char*>(m_data + start), length);
+  std::string value = m_packet.peekText(m_pos, remaining());
+  // Past its zero, or to the payload's end when it has none.
+  m_pos = std::min(m_size, m_pos + value.size() + 1);
+  return value;
 }
 
 void Reader::text(char* field, size_t size) {

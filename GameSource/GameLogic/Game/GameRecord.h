@@ -42,7 +42,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <list>
 #include <map>
 #include <string>
@@ -114,9 +113,8 @@ public:
 
   template <class T>
   T read() {
-    T v{};
-    if (take(sizeof(T))) std::memcpy(&v, m_data + m_pos - sizeof(T), sizeof(T));
-    return v;
+    size_t at = m_pos;
+    return take(sizeof(T)) ? m_packet.peek<T>(at) : T();
   }
   uint8_t u8() { return read<uint8_t>(); }
   uint16_t u16() { return read<uint16_t>(); }
@@ -178,6 +176,7 @@ private:
   int64_t fitting(int64_t count, size_t stride, const char* what);
   void fault(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  const CPacketBuffer& m_packet;
   const uint8_t* m_data;
   size_t m_size;
   size_t m_pos;

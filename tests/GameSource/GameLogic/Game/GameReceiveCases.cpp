@@ -1,5 +1,8 @@
 #include "GameSource/GameLogic/Game/GameReceiveCases.h"
+#include <zlib.h>
+#include <ctime>
 #include "GameSource/GameLogic/Game/GameRecordsFixtures.h"
+#include "config/ClientSettings.h"
 
 namespace gametest {
 
@@ -19,6 +22,26 @@ Bytes cat(std::initializer_list<Rec> list) {
 }
 
 std::string title(const Rec& t) { return D({{"title", t.dict()}}); }
+
+// The check code of the game server's reply, computed with zlib alone.
+int32_t checkCode(uint32_t d, uint32_t e) {
+  std::string bytes = Bytes().u32(d).u32(e).str();
+  for (size_t i = 0; i < sizeof kTestCipherKeyHex - 1; i += 2)
+    bytes += static_cast<char>(std::stoi(std::string(kTestCipherKeyHex + i, 2), nullptr, 16));
+  bytes += kTestPasswordSalt;
+  bytes += '\0';
+  return static_cast<int32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// 30 November 1999, 00:00:00 in the device's time zone: what a creation time of 0 becomes.
+int64_t localNovember1999() {
+  std::tm t{};
+  t.tm_year = 99;
+  t.tm_mon = 10;
+  t.tm_mday = 30;
+  return static_cast<int64_t>(std::mktime(&t));
+}
 
 std::vector<RecvCase> entryAndRoles() {
   Bytes notice = Bytes().u16(7).u32(1).u32(2).u32(3).u32(4).u32(5).u32(0xFFFFFFFF);
@@ -40,10 +63,19 @@ std::vector<RecvCase> entryAndRoles() {
        {Call("GSRoleResult", {N(7), N(1), N(2), N(3), N(4), S("Hero")})}},
       {"RoleListTextToPayloadEnd", 15, Bytes().u32(1).u32(7).u16(1).u16(2).u16(3).u16(4).raw("Ab").str(),
        {Call("GSRoleResult", {N(7), N(1), N(2), N(3), N(4), S("Ab")})}},
+      // The scripts get C, the check code of D and E, A, E and B as hexadecimal text.
+      {"ServerCheck", 14, Bytes().u32(0x80000001u).u64(0x0102).u16(5).u32(77).u32(88).str(),
+       {Call("GSCheckResult", {N(5), N(checkCode(77, 88)), N(I32(0x80000001u)), N(88), S("0102")})}},
       {"RoleLogin", 16, Bytes().u16(9).str(), {Call("GSRoleLoginServerReult", {N(9)})}},
       {"CreateRole", 18, Bytes().u16(1).u32(4000000000u).text("ok").str(),
        {Call("GSCreatRoleReult", {N(1), N(I32(4000000000u)), S("ok")})}},
   };
+}
+
+std::vector<RecvCase> roleMessage() {
+  Rec role = roleRecord(1, 0);
+  role.entries.emplace_back("CreateTime", N(localNovember1999()));
+  return {{"RoleRecord", 17, role.bytes.str(), {Call("GSRoleUserInfoReult", {role.dict()})}}};
 }
 
 std::vector<RecvCase> heroMessages() {
@@ -244,9 +276,14 @@ std::vector<RecvCase> dropped() {
 
 }  // namespace
 
+void installTestSecrets() {
+  config::ClientSettings::set(config::kConnectionCipherKey, kTestCipherKeyHex);
+  config::ClientSettings::set(config::kPasswordSalt, kTestPasswordSalt);
+}
+
 std::vector<RecvCase> receiveCases() {
   std::vector<RecvCase> all;
-  for (auto family : {entryAndRoles, heroMessages, buildingsAndItems, chatAndAttributes, mail,
+  for (auto family : {entryAndRoles, roleMessage, heroMessages, buildingsAndItems, chatAndAttributes, mail,
                       dailyActivities, arena, expandAndShop, dropped}) {
     std::vector<RecvCase> rows = family();
     all.insert(all.end(), rows.begin(), rows.end());

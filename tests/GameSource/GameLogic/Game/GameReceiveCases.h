@@ -20,4 +20,9 @@ inline std::ostream& operator<<(std::ostream& os, const RecvCase& c) { return os
 
 std::vector<RecvCase> receiveCases();
 
+// The shared values the check-code row was computed with; put them into the settings first.
+constexpr char kTestCipherKeyHex[] = "00112233445566778899aabbccddeea5";
+constexpr char kTestPasswordSalt[] = "Salt0123456789abcdefghijklm";
+void installTestSecrets();
+
 }  // namespace gametest

@@ -14,7 +14,10 @@ namespace {
 
 class ReceiveTest : public ::testing::TestWithParam<RecvCase> {
 protected:
-  static void SetUpTestSuite() { session = new LuaSession(); }
+  static void SetUpTestSuite() {
+    installTestSecrets();
+    session = new LuaSession();
+  }
   static void TearDownTestSuite() {
     delete session;
     session = nullptr;

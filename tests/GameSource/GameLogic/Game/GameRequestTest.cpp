@@ -6,6 +6,8 @@
 #include <vector>
 #include "GameSource/GameLogic/Game/GameSessionPeer.h"
 #include "GameSource/GameLogic/Game/GameTestSupport.h"
+#include "GameSource/GameLogic/Game/GameLogic.h"
+#include "GameSource/GameLogic/LogicVariant.h"
 #include "engine/MessageBox.h"
 
 using namespace gametest;
@@ -185,6 +187,19 @@ TEST_F(RequestTest, SellingMorePairsThanTheCountByteCarriesSendsNothing) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].hex.size(), 2u * (9 + 255 * 6));
   EXPECT_EQ(sent[0].hex.substr(16, 2), "ff");
+}
+
+// Two senders no request name reaches; they are members all the same.
+TEST_F(RequestTest, MemberSendersWithoutARequestName) {
+  LogicVariant* list = LogicVariant::createArray();
+  list->addVariantWithInt(5);
+  list->addVariantWithInt(6);
+  CGameLogic& logic = peer->session().logic();
+  logic.PostMethod_QueryEdifice(list);
+  logic.PostMethod_DeleteItemByID(list);
+  logic.PostMethod_DeleteItemByType(list);
+  EXPECT_EQ(peer->sentFrames(),
+            (std::vector<SentFrame>{{25, "05000000"}, {34, "05000000 06000000"}}));
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ namespace {
 
 class Robustness : public ::testing::Test {
 protected:
-  void SetUp() override { androidhost::setLogEcho(false); }
+  void SetUp() override {
+    installTestSecrets();
+    androidhost::setLogEcho(false);
+  }
   void TearDown() override { androidhost::setLogEcho(true); }
 
   // Feeds the payload; the calls it made.

@@ -82,11 +82,12 @@ std::vector<std::string> GameSessionPeer::sync() {
 std::vector<SentFrame> GameSessionPeer::framesOf(const std::string& request,
                                                  const std::string& luaArgs) {
   std::string error = m_session->run("post('" + request + "', " + luaArgs + ")");
+  if (!error.empty()) return {{0, "lua error: " + error}};
+  return sentFrames();
+}
+
+std::vector<SentFrame> GameSessionPeer::sentFrames() {
   std::vector<SentFrame> frames;
-  if (!error.empty()) {
-    frames.push_back({0, "lua error: " + error});
-    return frames;
-  }
   for (const std::string& report : sync()) {
     if (report.size() < 3 || report[0] != 'F') continue;
     uint16_t opcode = static_cast<uint8_t>(report[1]) | static_cast<uint8_t>(report[2]) << 8;

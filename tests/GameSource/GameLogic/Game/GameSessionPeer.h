@@ -41,6 +41,8 @@ public:
   // Posts the request from Lua (`luaArgs` is a Lua expression for the list, "nil" for none),
   // then a marker; the frames the peer received before the marker.
   std::vector<SentFrame> framesOf(const std::string& request, const std::string& luaArgs);
+  // The frames the peer received since the last sync (report mode).
+  std::vector<SentFrame> sentFrames();
   // A test command to the peer.
   void command(const std::string& text);
   // Frames the peer sends at once, in one write.
