@@ -1,10 +1,14 @@
 #include "ResourcesManager/ResourcesManager.h"
 
+#include <json/reader.h>
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <exception>
+#include <memory>
 
 #include "support/Assert.h"
+#include "support/JsonDictionary.h"
 #include "support/Log.h"
 
 namespace {
@@ -95,4 +99,29 @@ bool ResourcesManager::loadXml(const char* path, tinyxml2::XMLDocument& document
   const void* content = stream->data();
   if (!content) return false;
   return document.Parse(static_cast<const char*>(content), stream->getSize()) == tinyxml2::XML_SUCCESS;
+}
+
+bool ResourcesManager::loadJSON(const char* path, JsonDictionary& dictionary) {
+  ResourceStream* stream = LoadFile(path);
+  if (!stream) return false;
+  const char* content = static_cast<const char*>(stream->data());
+  const std::string text = content ? std::string(content, stream->getSize()) : std::string();
+  delete stream;
+  if (!content) return false;
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = true;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  bool parsed = false;
+  // The reader throws for some hostile texts (nesting beyond its limit).
+  try {
+    parsed = reader->parse(text.data(), text.data() + text.size(), &dictionary, &errors);
+  } catch (const std::exception& e) {
+    errors = e.what();
+  }
+  if (!parsed) {
+    dictionary = JsonDictionary();
+    Dov::XLogError("ResourcesManager [loadJSON] %s: %s", path, errors.c_str());
+  }
+  return parsed;
 }

@@ -35,10 +35,9 @@ void CallFunc::update(float) { call(); }
 
 void CallFunc::call() {
   if (m_callbackTarget && m_method) {
-    Object* keep = m_callbackTarget;
-    keep->retain();
-    (keep->*m_method)();
-    keep->release();
+    Object* target = m_callbackTarget;
+    Retained keep(target);
+    (target->*m_method)();
   }
   if (m_scriptHandler != 0) {
     if (ScriptEngineInterface* e = ScriptEngineManager::shared()->getScriptEngine())
@@ -62,10 +61,9 @@ bool CallFuncN::init(Object* target, CallNodeMethod method) {
 
 void CallFuncN::call() {
   if (!m_callbackTarget || !m_nodeMethod) return;
-  Object* keep = m_callbackTarget;
-  keep->retain();
-  (keep->*m_nodeMethod)(m_target);
-  keep->release();
+  Object* target = m_callbackTarget;
+  Retained keep(target);
+  (target->*m_nodeMethod)(m_target);
 }
 
 CallFuncO* CallFuncO::create(Object* target, CallObjectMethod method, Object* object) {
@@ -86,10 +84,9 @@ bool CallFuncO::init(Object* target, CallObjectMethod method, Object* object) {
 
 void CallFuncO::call() {
   if (!m_callbackTarget || !m_objectMethod) return;
-  Object* keep = m_callbackTarget;
-  keep->retain();
-  (keep->*m_objectMethod)(m_object);
-  keep->release();
+  Object* target = m_callbackTarget;
+  Retained keep(target);
+  (target->*m_objectMethod)(m_object);
 }
 
 }  // namespace eng

@@ -32,31 +32,26 @@ void MenuItem::fireScriptEvent(int event) {
 
 void MenuItem::activate() {
   if (!m_enabled) return;
-  retain();
+  Retained self(this);
   if (m_target && m_method) {
-    Object* target = m_target;
-    target->retain();
-    (target->*m_method)(this);
-    target->release();
+    Retained keep(m_target);
+    (m_target->*m_method)(this);
   }
   fireScriptEvent(MenuItemScriptEvent_Activate);
   if (m_scriptType != kScriptTypeNone)
     if (ScriptEngineInterface* e = ScriptEngineManager::shared()->getScriptEngine()) e->executeMenuItemEvent(this);
-  release();
 }
 
 void MenuItem::selected() {
   m_selected = true;
-  retain();
+  Retained self(this);
   fireScriptEvent(MenuItemScriptEvent_Selected);
-  release();
 }
 
 void MenuItem::unselected() {
   m_selected = false;
-  retain();
+  Retained self(this);
   fireScriptEvent(MenuItemScriptEvent_Unselected);
-  release();
 }
 
 }  // namespace eng

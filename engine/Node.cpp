@@ -234,9 +234,8 @@ void Node::visit() {
   size_t i = 0;
   for (; i < m_children.size() && m_children[i]->m_zOrder < 0; ++i) {
     Node* c = m_children[i];
-    c->retain();
+    Retained keep(c);
     c->visit();
-    c->release();
   }
   draw();
   if (m_childrenDirty) {  // drawing laid out new children
@@ -245,9 +244,8 @@ void Node::visit() {
   }
   for (; i < m_children.size(); ++i) {
     Node* c = m_children[i];
-    c->retain();
+    Retained keep(c);
     c->visit();
-    c->release();
   }
   afterDraw();
   mv.pop();

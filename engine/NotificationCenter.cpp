@@ -46,10 +46,8 @@ void NotificationCenter::postNotification(const char* name, Object* object) {
   for (const auto& o : snapshot) {
     if (o->removed || o->name != name) continue;
     if (o->sender && o->sender != object) continue;
-    Object* target = o->target;
-    target->retain();
-    (target->*o->method)(object);
-    target->release();
+    Retained keep(o->target);
+    (o->target->*o->method)(object);
   }
   if (m_scriptHandler.get() != 0)
     if (ScriptEngineInterface* e = ScriptEngineManager::shared()->getScriptEngine())

@@ -32,6 +32,18 @@ private:
   uint32_t m_id;
 };
 
+// Holds one reference for its scope, so a callback run meanwhile cannot destroy the object.
+class Retained {
+public:
+  explicit Retained(Object* object) : m_object(object) { m_object->retain(); }
+  ~Retained() { m_object->release(); }
+  Retained(const Retained&) = delete;
+  Retained& operator=(const Retained&) = delete;
+
+private:
+  Object* m_object;
+};
+
 template <class T>
 T* autoreleased(T* object) {
   if (object) object->autorelease();

@@ -234,10 +234,8 @@ void Scheduler::fireTimer(TargetRecord& rec, TimerSlot& slot, float dt) {
     slot.dead = true;
     m_needsPurge = true;
   }
-  Object* target = rec.target;
-  target->retain();
-  (target->*slot.method)(elapsed);
-  target->release();
+  Retained keep(rec.target);
+  (rec.target->*slot.method)(elapsed);
 }
 
 void Scheduler::update(float rawDt) {
@@ -249,10 +247,8 @@ void Scheduler::update(float rawDt) {
     if (slot->dead) continue;
     TargetRecord* rec = record(slot->target);
     if (!rec || rec->paused) continue;
-    Object* target = slot->target;
-    target->retain();
-    target->update(dt);
-    target->release();
+    Retained keep(slot->target);
+    slot->target->update(dt);
   }
 
   for (size_t i = 0, n = m_targetOrder.size(); i < n; ++i) {

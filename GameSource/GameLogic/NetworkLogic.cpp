@@ -7,7 +7,13 @@ CNetworkLogic::CNetworkLogic(LogicNode node) : CLogicHandler(node) {}
 
 CNetworkLogic::~CNetworkLogic() {}
 
-void CNetworkLogic::update(float dt) { Tick(dt); }
+// A script may drop its last reference from inside a callback of this tick (a close, a reply):
+// the object must outlive the frame loop that is still running on it.
+void CNetworkLogic::update(float dt) {
+  retain();
+  Tick(dt);
+  release();
+}
 
 void CNetworkLogic::OnNetworkConnect(const char* host, int port) {
   callScriptMethod<const char*, int>(ScriptMethod_OnNetworkConnect, host ? host : "", port);

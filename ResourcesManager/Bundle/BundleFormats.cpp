@@ -37,10 +37,13 @@ bool decodeRecords(const uint8_t* stored, size_t storedLength, uint64_t count, u
   return true;
 }
 
+// A header followed by a payload, in one allocation.
 template <class T>
-void appendBytes(std::vector<uint8_t>* out, const T& value) {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
-  out->insert(out->end(), p, p + sizeof value);
+std::vector<uint8_t> joined(const T& header, const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> out(sizeof header + payload.size());
+  std::memcpy(out.data(), &header, sizeof header);
+  if (!payload.empty()) std::memcpy(out.data() + sizeof header, payload.data(), payload.size());
+  return out;
 }
 
 }  // namespace
@@ -88,10 +91,7 @@ std::vector<uint8_t> encodeBundleIndex(uint32_t version, const std::vector<FileI
   h.count = static_cast<uint32_t>(records.size());
   h.compressedLength = static_cast<uint32_t>(payload.size());
   h.version = version;
-  std::vector<uint8_t> out;
-  appendBytes(&out, h);
-  out.insert(out.end(), payload.begin(), payload.end());
-  return out;
+  return joined(h, payload);
 }
 
 bool decodeCacheIndex(const uint8_t* data, size_t length, CacheIndexHeader* header, std::vector<FileIndex>* updated,
@@ -117,16 +117,13 @@ std::vector<uint8_t> encodeCacheIndex(uint32_t bundleVersion, uint32_t contentVe
   h.contentVersion = contentVersion;
   h.updatedCount = static_cast<uint32_t>(updated.size());
   h.ignoredCount = static_cast<uint32_t>(ignored.size());
-  std::vector<uint8_t> out;
-  appendBytes(&out, h);
-  if (updated.empty() && ignored.empty()) return out;
+  if (updated.empty() && ignored.empty()) return joined(h, {});
   std::vector<FileIndex> all(updated);
   all.insert(all.end(), ignored.begin(), ignored.end());
   std::vector<uint8_t> payload =
       encodeBlockZlib(reinterpret_cast<const uint8_t*>(all.data()), all.size() * sizeof(FileIndex));
   BundleCrypt::EncryptBlock(payload.data(), static_cast<unsigned>(payload.size()), cacheKey(h));
-  out.insert(out.end(), payload.begin(), payload.end());
-  return out;
+  return joined(h, payload);
 }
 
 bool decodeResHeader(const uint8_t* data, size_t length, CacheFileHeader* header, std::vector<FileSector>* sectors,

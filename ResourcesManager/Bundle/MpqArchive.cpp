@@ -365,33 +365,52 @@ bool MpqFile::loadSectorTable() {
   return true;
 }
 
+uint32_t MpqFile::sectorLength(uint32_t index) const {
+  return uint32_t(std::min<uint64_t>(m_sectorSize, uint64_t(m_size) - uint64_t(index) * m_sectorSize));
+}
+
+bool MpqFile::decodeSector(uint32_t index, uint8_t* stored, uint8_t* dst) {
+  const uint32_t length = m_sectorOffsets[index + 1] - m_sectorOffsets[index];
+  const uint32_t expected = sectorLength(index);
+  if (m_flags & kFileEncrypted) BundleCrypt::DecryptBlock(stored, length, m_key + index);
+  bool ok;
+  if (m_flags & kFileCompress)
+    ok = decodeBlock(stored, length, dst, expected,
+                     m_archive->m_formatVersion >= 1 ? BlockForm::Single : BlockForm::Multi, &m_error);
+  else if (m_flags & kFileImplode)
+    ok = explodeBlock(stored, length, dst, expected, &m_error);
+  else {
+    ok = length >= expected;
+    if (ok) std::memcpy(dst, stored, expected);
+    else fail(&m_error, "short sector");
+  }
+  if (!ok) m_error = "sector " + std::to_string(index) + ": " + m_error;
+  return ok;
+}
+
 bool MpqFile::loadSector(uint32_t index) {
   if (m_cachedSector == index) return true;
   m_cachedSector = UINT32_MAX;
   if (!loadSectorTable()) return false;
-  const uint32_t begin = m_sectorOffsets[index], end = m_sectorOffsets[index + 1];
-  const uint32_t stored = end - begin;
-  const uint32_t expected = uint32_t(std::min<uint64_t>(m_sectorSize, uint64_t(m_size) - uint64_t(index) * m_sectorSize));
-  if (!tryResize(m_scratch, stored) || !tryResize(m_cache, expected)) return fail(&m_error, "out of memory");
+  const uint32_t begin = m_sectorOffsets[index], stored = m_sectorOffsets[index + 1] - begin;
+  if (!tryResize(m_scratch, stored) || !tryResize(m_cache, sectorLength(index))) return fail(&m_error, "out of memory");
   if (!m_archive->m_source->readAt(m_dataOffset + begin, m_scratch.data(), stored))
     return fail(&m_error, "cannot read the archive");
-  if (m_flags & kFileEncrypted) BundleCrypt::DecryptBlock(m_scratch.data(), stored, m_key + index);
-  bool ok;
-  if (m_flags & kFileCompress)
-    ok = decodeBlock(m_scratch.data(), stored, m_cache.data(), expected,
-                     m_archive->m_formatVersion >= 1 ? BlockForm::Single : BlockForm::Multi, &m_error);
-  else if (m_flags & kFileImplode)
-    ok = explodeBlock(m_scratch.data(), stored, m_cache.data(), expected, &m_error);
-  else {
-    ok = stored >= expected;
-    if (ok) std::memcpy(m_cache.data(), m_scratch.data(), expected);
-    else fail(&m_error, "short sector");
-  }
-  if (!ok) {
-    m_error = "sector " + std::to_string(index) + ": " + m_error;
-    return false;
-  }
+  if (!decodeSector(index, m_scratch.data(), m_cache.data())) return false;
   m_cachedSector = index;
+  return true;
+}
+
+bool MpqFile::readWholeSectors(uint32_t first, uint32_t count, uint8_t* out) {
+  if (!loadSectorTable()) return false;
+  const uint32_t begin = m_sectorOffsets[first], end = m_sectorOffsets[first + count];
+  if (!tryResize(m_scratch, end - begin)) return fail(&m_error, "out of memory");
+  if (!m_archive->m_source->readAt(m_dataOffset + begin, m_scratch.data(), end - begin))
+    return fail(&m_error, "cannot read the archive");
+  for (uint32_t i = first; i < first + count; ++i) {
+    if (!decodeSector(i, m_scratch.data() + (m_sectorOffsets[i] - begin), out)) return false;
+    out += sectorLength(i);
+  }
   return true;
 }
 
@@ -410,6 +429,19 @@ uint32_t MpqFile::read(void* buffer, uint32_t count) {
       available = m_size - m_position;
     } else {
       const uint32_t index = m_position / m_sectorSize;
+      // Whole sectors go straight to the caller, read in runs (bounded, to keep the scratch small).
+      if (m_position % m_sectorSize == 0 && want - done >= sectorLength(index)) {
+        uint32_t run = 1;
+        const uint32_t maxRun = std::max<uint32_t>(1, (1u << 20) / m_sectorSize);
+        while (run < maxRun && index + run < m_sectorCount &&
+               uint64_t(want - done) >= uint64_t(m_sectorSize) * run + sectorLength(index + run))
+          ++run;
+        if (!readWholeSectors(index, run, out + done)) break;
+        const uint32_t n = m_sectorSize * (run - 1) + sectorLength(index + run - 1);
+        done += n;
+        m_position += n;
+        continue;
+      }
       if (!loadSector(index)) break;
       const uint32_t within = m_position - index * m_sectorSize;
       from = m_cache.data() + within;

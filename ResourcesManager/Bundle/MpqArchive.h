@@ -67,6 +67,11 @@ private:
   MpqFile() {}
   bool loadSectorTable();
   bool loadSector(uint32_t index);
+  uint32_t sectorLength(uint32_t index) const;
+  // Decodes sector `index` from its stored bytes (deciphered in place) into dst.
+  bool decodeSector(uint32_t index, uint8_t* stored, uint8_t* dst);
+  // Whole sectors first..first+count-1 straight into the caller's buffer, one read for all.
+  bool readWholeSectors(uint32_t first, uint32_t count, uint8_t* out);
   bool loadSingleUnit();
 
   const MpqArchive* m_archive = nullptr;

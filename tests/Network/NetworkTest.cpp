@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <dirent.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -16,6 +19,7 @@
 #include <vector>
 #include "Network/Network.h"
 #include "fixtures/LoginPeer.h"
+#include "fixtures/Loopback.h"
 #include "androidhost/AndroidLog.h"
 #include "config/ClientSettings.h"
 #include "engine/MessageBox.h"
@@ -66,7 +70,35 @@ bool tickUntil(CNetwork& net, const std::function<bool()>& done, int ms = 5000) 
   return true;
 }
 
-void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(80)); }
+// Our descriptor connected to `port` (the peer is another process: only our end is listed).
+int socketTo(int port) {
+  int found = -1;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (dirent* entry = ::readdir(dir)) {
+      int fd = std::atoi(entry->d_name);
+      sockaddr_in peer{};
+      socklen_t len = sizeof peer;
+      if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0 && peer.sin_family == AF_INET &&
+          ntohs(peer.sin_port) == port)
+        found = fd;
+    }
+    ::closedir(dir);
+  }
+  return found;
+}
+
+// Waits until `bytes` sit unread on our end of the connection to `port`, so that the next tick
+// takes them all in one receive however long the peer took to write them.
+bool awaitUnread(int port, size_t bytes, int ms = 5000) {
+  int fd = socketTo(port);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  int unread = 0;
+  while (fd >= 0 && (::ioctl(fd, FIONREAD, &unread) != 0 || static_cast<size_t>(unread) < bytes)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return fd >= 0;
+}
 
 std::vector<uint8_t> pattern(uint16_t opcode, size_t length) {
   std::vector<uint8_t> v(length);
@@ -94,6 +126,8 @@ protected:
     ASSERT_TRUE(command(net, text));
     net.Tick(0.016f);
   }
+  // Waits for the peer's answer of `bytes` (headers included).
+  void awaitAnswer(size_t bytes) { ASSERT_TRUE(awaitUnread(peerPort(), bytes)); }
 };
 
 TEST_F(Connection, EchoedFramesComeBackThroughBothCipherStreams) {
@@ -118,7 +152,7 @@ TEST_F(Connection, EchoedFramesComeBackThroughBothCipherStreams) {
 TEST_F(Connection, FramesOfOneReceiveAreDispatchedInOrderInOneTick) {
   connect();
   tell("frames 9:0,10:5,65535:0,11:300");
-  settle();
+  awaitAnswer(4 * 4 + 5 + 300);
   net.Tick(0.016f);
   ASSERT_EQ(net.frames.size(), 4u);
   EXPECT_EQ(net.frames[0].opcode, 9);
@@ -146,16 +180,15 @@ TEST_F(Connection, EmptyFrameArrivesAsAnEmptyPacket) {
 TEST_F(Connection, HeaderSplitOverTicksIsDecipheredOnce) {
   connect();
   tell("split 9 5");
-  settle();
+  awaitAnswer(2);
   net.Tick(0.016f);  // two header bytes
   EXPECT_TRUE(net.frames.empty());
   tell("go");
-  settle();
+  awaitAnswer(2);
   net.Tick(0.016f);  // the header is complete, the payload is not
   EXPECT_TRUE(net.frames.empty());
   tell("go");
   ASSERT_TRUE(tickUntil(net, [&] { return !net.frames.empty(); }));
-  settle();
   net.Tick(0.016f);
   ASSERT_EQ(net.frames.size(), 1u);
   EXPECT_EQ(net.frames[0].opcode, 9);
@@ -169,7 +202,7 @@ TEST_F(Connection, HeaderSplitOverTicksIsDecipheredOnce) {
 TEST_F(Connection, LargeFrameCompletesAfterTheBufferHasWrapped) {
   connect();
   tell("wrap 40000 65000 20000");
-  settle();
+  awaitAnswer(4 + 40000 + 4 + 20000);
   net.Tick(0.016f);
   ASSERT_EQ(net.frames.size(), 1u);
   EXPECT_EQ(net.frames[0].payload, pattern(1, 40000));
@@ -243,10 +276,10 @@ TEST_F(Connection, FrameFitsTheSendBufferAfterCompaction) {
 TEST_F(Connection, ReconnectStartsFreshCipherStreamsAndCleanBuffers) {
   connect();
   tell("split 9 5");
-  settle();
+  awaitAnswer(2);
   net.Tick(0.016f);
   tell("go");
-  settle();
+  awaitAnswer(2);
   net.Tick(0.016f);  // a header is pending, its payload never comes
   ASSERT_TRUE(net.frames.empty());
   connect();  // a new session of the peer with new streams
@@ -263,7 +296,7 @@ TEST_F(Connection, CallbackThatReconnectsStopsTheStaleFrames) {
     if (p.GetOpcode() == 9) net.Connect("127.0.0.1", peerPort(), 0);
   };
   tell("frames 9:0,10:0,11:0");
-  settle();
+  awaitAnswer(3 * 4);
   net.Tick(0.016f);
   ASSERT_EQ(net.frames.size(), 1u);
   net.onRecv = nullptr;
@@ -277,7 +310,7 @@ TEST_F(Connection, CallbackThatClosesStopsTheStaleFramesAndTheNextTickReportsIt)
   connect();
   net.onRecv = [&](CNetPacket&) { net.CloseSocket(); };
   tell("frames 9:0,10:0");
-  settle();
+  awaitAnswer(2 * 4);
   net.Tick(0.016f);
   EXPECT_EQ(net.frames.size(), 1u);
   EXPECT_TRUE(net.IsValid());  // the loss is reported by the next tick
@@ -419,15 +452,9 @@ TEST_F(Connection, SendPacketBeforeConnectingQueuesNothing) {
 
 // A port where nothing listens: the refusal comes on a later tick, after the start callback.
 TEST_F(Connection, RefusedPortReportsFailed) {
-  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(probe);
-  bool started = net.Connect("127.0.0.1", ntohs(addr.sin_port), 0);
+  int port = zortest::unusedLoopbackPort();
+  ASSERT_GT(port, 0);
+  bool started = net.Connect("127.0.0.1", port, 0);
   ASSERT_TRUE(tickUntil(net, [&] { return net.GetState() != NetState_Connecting; }));
   EXPECT_FALSE(net.IsValid());
   if (started) EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1", "result 1"}));
@@ -439,14 +466,9 @@ class Blackhole {
 public:
   Blackhole() {
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    m_port = zortest::bindLoopback(m_listener);
     ::listen(m_listener, 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    sockaddr_in addr = zortest::loopbackAddress(m_port);
     for (int i = 0; i < 3; ++i) {
       int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
       ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);

@@ -2,51 +2,45 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ResourcesManager/ResourcesManager.h"
+#include "support/JsonDictionary.h"
 #include "androidhost/AndroidLog.h"
-#include "engine/MessageBox.h"
 #include "fixtures/MemoryResources.h"
+#include "engine/MessageBox.h"
 
 namespace {
 
-using zortest::MemoryStream;
-
-// Records every query; answers for the names it holds.
-class FakeBackEnd : public ResourcesManagerImpl {
+// Counts the back-ends alive.
+class CountedBackEnd : public ResourcesManagerImpl {
 public:
   static int alive;
-  FakeBackEnd(std::vector<std::string>* queries, std::vector<std::string> present)
-      : m_queries(queries), m_present(std::move(present)) {
-    ++alive;
-  }
-  ~FakeBackEnd() override { --alive; }
-  ResourceStream* LoadFile(const char* path) override {
-    m_queries->push_back(path);
-    for (const std::string& p : m_present)
-      if (p == path) return new MemoryStream("<a>" + p + "</a>");
-    return nullptr;
-  }
-
-private:
-  std::vector<std::string>* m_queries;
-  std::vector<std::string> m_present;
+  CountedBackEnd() { ++alive; }
+  ~CountedBackEnd() override { --alive; }
 };
-int FakeBackEnd::alive = 0;
+int CountedBackEnd::alive = 0;
 
 class Facade : public ::testing::Test {
 protected:
-  std::vector<std::string> queries;
-  void install(std::vector<std::string> present) {
-    ResourcesManager::SetResourcesManager(new FakeBackEnd(&queries, std::move(present)));
+  zortest::MemoryResources* resources = nullptr;
+  // Installs a back-end holding the given paths (content "<a>path</a>").
+  void install(const std::vector<std::string>& present) {
+    resources = zortest::MemoryResources::install();
+    for (const std::string& p : present) resources->files[p] = "<a>" + p + "</a>";
   }
-  void TearDown() override {
-    ResourcesManager::SetResourcesManager(nullptr);
-    ResourcesManager::SetScheme(ResourceScheme_Unset);
-  }
+  const std::vector<std::string>& queries() const { return resources->asked; }
+  void TearDown() override { zortest::MemoryResources::uninstall(); }
 };
+
+// A stream of 100 bytes, as the facade hands it out.
+std::unique_ptr<ResourceStream> hundredBytes() {
+  zortest::MemoryResources resources;
+  resources.files["f"] = std::string(100, 'x');
+  return std::unique_ptr<ResourceStream>(resources.LoadFile("f"));
+}
 
 TEST_F(Facade, MissTriesTheSchemeVariantOnce) {
   struct Case {
@@ -63,21 +57,20 @@ TEST_F(Facade, MissTriesTheSchemeVariantOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    queries.clear();
     install({});
     ResourcesManager::SetScheme(c.scheme);
     EXPECT_EQ(ResourcesManager::LoadFile(c.path), nullptr);
-    EXPECT_EQ(queries, c.queries);
+    EXPECT_EQ(queries(), c.queries);
   }
 }
 
 TEST_F(Facade, FirstHitIsReturnedWithoutRetryAndVariantHitIsReturned) {
-  ResourcesManager::SetScheme(1);
   install({"ui/a.png", "ui/b@b.png"});
+  ResourcesManager::SetScheme(1);
   ResourceStream* a = ResourcesManager::LoadFile("UI/A.png");
   ASSERT_NE(a, nullptr);
   delete a;
-  EXPECT_EQ(queries, std::vector<std::string>({"ui/a.png"}));
+  EXPECT_EQ(queries(), std::vector<std::string>({"ui/a.png"}));
   ResourceStream* b = ResourcesManager::LoadFile("ui/b.png");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->getSize(), std::strlen("<a>ui/b@b.png</a>"));
@@ -86,16 +79,18 @@ TEST_F(Facade, FirstHitIsReturnedWithoutRetryAndVariantHitIsReturned) {
 
 TEST_F(Facade, UnsetSchemeReportsAndDoesNotRetry) {
   install({});
+  ResourcesManager::SetScheme(ResourceScheme_Unset);
   const size_t boxes = eng::shownMessageBoxes().size();
   EXPECT_EQ(ResourcesManager::LoadFile("a.png"), nullptr);
   // LoadFile's report and _LoadFile's; no variant query since the scheme names no letter.
   ASSERT_EQ(eng::shownMessageBoxes().size(), boxes + 2);
   EXPECT_NE(eng::shownMessageBoxes()[boxes].text.find("function:LoadFile line:36"), std::string::npos);
   EXPECT_NE(eng::shownMessageBoxes()[boxes + 1].text.find("function:_LoadFile line:81"), std::string::npos);
-  EXPECT_EQ(queries, std::vector<std::string>({"a.png"}));
+  EXPECT_EQ(queries(), std::vector<std::string>({"a.png"}));
 }
 
 TEST_F(Facade, NoBackEndReportsAndLogs) {
+  zortest::MemoryResources::uninstall();
   ResourcesManager::SetScheme(0);
   const size_t boxes = eng::shownMessageBoxes().size();
   EXPECT_EQ(ResourcesManager::LoadFile("a.png"), nullptr);
@@ -108,16 +103,15 @@ TEST_F(Facade, NoBackEndReportsAndLogs) {
 }
 
 TEST_F(Facade, ReplacingTheBackEndDeletesTheOldOne) {
-  install({});
-  EXPECT_EQ(FakeBackEnd::alive, 1);
-  install({});
-  EXPECT_EQ(FakeBackEnd::alive, 1);
+  ResourcesManager::SetResourcesManager(new CountedBackEnd);
+  EXPECT_EQ(CountedBackEnd::alive, 1);
+  ResourcesManager::SetResourcesManager(new CountedBackEnd);
+  EXPECT_EQ(CountedBackEnd::alive, 1);
   ResourcesManager::SetResourcesManager(nullptr);
-  EXPECT_EQ(FakeBackEnd::alive, 0);
+  EXPECT_EQ(CountedBackEnd::alive, 0);
 }
 
 TEST_F(Facade, LoadXmlParsesOrLeavesTheDocument) {
-  ResourcesManager::SetScheme(0);
   install({"conf/a.xml"});
   tinyxml2::XMLDocument doc;
   ASSERT_TRUE(ResourcesManager::loadXml("conf/a.xml", doc));
@@ -127,6 +121,19 @@ TEST_F(Facade, LoadXmlParsesOrLeavesTheDocument) {
   untouched.Parse("<keep/>");
   EXPECT_FALSE(ResourcesManager::loadXml("conf/missing.xml", untouched));
   EXPECT_NE(untouched.FirstChildElement("keep"), nullptr);
+}
+
+TEST_F(Facade, LoadJsonParsesTheWholeContent) {
+  install({});
+  resources->files["ui/a.json"] = "// screen\n{\"w\": 3, \"name\": \"main\"}";
+  resources->files["ui/bad.json"] = "{\"w\": ";
+  JsonDictionary dict;
+  ASSERT_TRUE(ResourcesManager::loadJSON("ui/a.json", dict));
+  EXPECT_EQ(dict["w"].asInt(), 3);
+  EXPECT_EQ(dict["name"].asString(), "main");
+  EXPECT_FALSE(ResourcesManager::loadJSON("ui/bad.json", dict));
+  EXPECT_TRUE(dict.isNull());
+  EXPECT_FALSE(ResourcesManager::loadJSON("ui/none.json", dict));
 }
 
 TEST(StreamRules, SeekTable) {
@@ -153,25 +160,25 @@ TEST(StreamRules, SeekTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryStream s(std::string(100, 'x'));
-    ASSERT_TRUE(s.seek(static_cast<int>(c.start), 0));
-    EXPECT_EQ(s.seek(c.offset, c.origin), c.ok);
-    EXPECT_EQ(s.GetPosition(), c.position);
+    std::unique_ptr<ResourceStream> s = hundredBytes();
+    ASSERT_TRUE(s->seek(static_cast<int>(c.start), 0));
+    EXPECT_EQ(s->seek(c.offset, c.origin), c.ok);
+    EXPECT_EQ(s->GetPosition(), c.position);
   }
 }
 
 TEST(StreamRules, ReadsAreAllOrNothing) {
-  MemoryStream s(std::string(100, 'x'));
+  std::unique_ptr<ResourceStream> s = hundredBytes();
   char buffer[16];
-  ASSERT_TRUE(s.seek(95, 0));
-  EXPECT_EQ(s.read(buffer, 10), 0u);
-  EXPECT_EQ(s.GetPosition(), 95u);
-  EXPECT_EQ(s.read(buffer, 0), 0u);
-  EXPECT_EQ(s.read(buffer, 5), 5u);
-  EXPECT_EQ(s.GetPosition(), 100u);
+  ASSERT_TRUE(s->seek(95, 0));
+  EXPECT_EQ(s->read(buffer, 10), 0u);
+  EXPECT_EQ(s->GetPosition(), 95u);
+  EXPECT_EQ(s->read(buffer, 0), 0u);
+  EXPECT_EQ(s->read(buffer, 5), 5u);
+  EXPECT_EQ(s->GetPosition(), 100u);
   // A count that would wrap 32 bits is refused, not read.
-  ASSERT_TRUE(s.seek(10, 0));
-  EXPECT_EQ(s.read(buffer, 0xFFFFFFF8u), 0u);
+  ASSERT_TRUE(s->seek(10, 0));
+  EXPECT_EQ(s->read(buffer, 0xFFFFFFF8u), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "GameSource/GameLogic/Game/GameLogic.h"
 #include "GameSource/GameLogic/Game/GameLogicRecords.h"
 #include "GameSource/GameLogic/LogicVariant.h"
+#include "support/Log.h"
 
 using namespace GameRecord;
 using namespace GameRecords;
@@ -391,23 +392,23 @@ void CGameLogic::PostMethod_QueryShopGoodsInfo(LogicVariant* args) {
   Args a(args, __func__);
   if (!a.present()) return;
   // The store comes first and the count covers the arguments after it: an empty list has no
-  // count to send.
+  // store and no count to send.
+  if (a.size() == 0) {
+    Dov::XLogError("%s: no store given; nothing is sent", __func__);
+    return;
+  }
   CNetPacket packet(CMD_C2W2C_REQUEST_STORE_GOODS_LIST_INFO, 200);
-  uint8_t n;
-  if (!a.countByte(a.size() - 1, n)) return;
   packet << a.u32(0);
-  if (appendCountedWords(packet, a, n, 1)) SendPacket(packet);
+  if (appendCountedWords(packet, a, a.size() - 1, 1)) SendPacket(packet);
 }
 
 void CGameLogic::RecvGoodsList(CNetPacket& packet) {
   Reader r(packet, __func__);
   uint32_t a = r.u32();
-  uint8_t pages = r.u8();
-  uint8_t page = r.u8();
-  uint8_t count = r.u8();
-  LuaList goods = r.records(ShopGoodsData, count);
+  Reader::Page page = r.page();
+  LuaList goods = r.records(ShopGoodsData, page.count);
   // The last-page flag comes first here.
-  callLua("GSGoodsList", boolean(page == pages), integer(a), array(goods));
+  callLua("GSGoodsList", boolean(page.last()), integer(a), array(goods));
 }
 
 void CGameLogic::RecvBuyShopGoods(CNetPacket& packet) {
