@@ -119,7 +119,7 @@ private:
     std::vector<uint8_t> frame(4 + 65535);
     while (readAll(fd, frame.data(), 4)) {
       crypt.Decrypt(frame.data(), 4);
-      size_t length = frame[2] | frame[3] << 8;
+      size_t length = NetPacketHeader::fromBytes(frame.data()).size;
       if (!readAll(fd, frame.data() + 4, length)) break;
       crypt.Encrypt(frame.data(), 4);
       if (::send(fd, frame.data(), 4 + length, MSG_NOSIGNAL) < 0) break;

@@ -19,6 +19,7 @@
 #include <vector>
 #include "Network/Network.h"
 #include "fixtures/LoginPeer.h"
+#include "fixtures/Loopback.h"
 #include "androidhost/AndroidLog.h"
 #include "config/ClientSettings.h"
 #include "engine/MessageBox.h"
@@ -451,15 +452,9 @@ TEST_F(Connection, SendPacketBeforeConnectingQueuesNothing) {
 
 // A port where nothing listens: the refusal comes on a later tick, after the start callback.
 TEST_F(Connection, RefusedPortReportsFailed) {
-  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(probe);
-  bool started = net.Connect("127.0.0.1", ntohs(addr.sin_port), 0);
+  int port = zortest::unusedLoopbackPort();
+  ASSERT_GT(port, 0);
+  bool started = net.Connect("127.0.0.1", port, 0);
   ASSERT_TRUE(tickUntil(net, [&] { return net.GetState() != NetState_Connecting; }));
   EXPECT_FALSE(net.IsValid());
   if (started) EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1", "result 1"}));
@@ -471,14 +466,9 @@ class Blackhole {
 public:
   Blackhole() {
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    m_port = zortest::bindLoopback(m_listener);
     ::listen(m_listener, 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    sockaddr_in addr = zortest::loopbackAddress(m_port);
     for (int i = 0; i < 3; ++i) {
       int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
       ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);

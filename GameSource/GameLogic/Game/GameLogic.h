@@ -176,7 +176,13 @@ public:
   void PostMethod_SellItemToShop(LogicVariant* args);
 
   // ---- GameLogicGeneral.cpp
-  // building functions and level-up
+  // building functions and level-up; each writer appends its building's fields for `code` and
+  // says whether the packet is to be sent
+  bool SendMainCityMessage(CNetPacket& packet, uint16_t code, const GameRecord::Args& args);
+  bool SendBarracksMessage(CNetPacket& packet, uint16_t code, const GameRecord::Args& args);
+  bool SendForgeMessage(CNetPacket& packet, uint16_t code, const GameRecord::Args& args);
+  bool SendPracticMessage(CNetPacket& packet, uint16_t code, const GameRecord::Args& args);
+  bool SendBronzeTripodMessage(CNetPacket& packet, uint16_t code, const GameRecord::Args& args);
   void RecvUserEdificeLevelUp(CNetPacket& packet);
   void RecvUseEdificeFunRes(CNetPacket& packet);
   void PostMethod_QueryUseEdificeFun(LogicVariant* args);
@@ -186,6 +192,7 @@ public:
   void RecvUnEquipResult(CNetPacket& packet);
   void RecvFormationInfoList(CNetPacket& packet);
   void RecvFormationInfo(CNetPacket& packet);
+  void RecvFormationInfo(const uint8_t* formation);  // one record's array and its call
   void RecvChangeDefaultFormation(CNetPacket& packet);
   void RecvChangeFormation(CNetPacket& packet);
   void PostMethod_QueryUseItem(LogicVariant* args);
@@ -202,6 +209,7 @@ public:
   void PostMethod_QueryBuyShopGoods(LogicVariant* args);
   void PostMethod_QueryShopGoodsInfo(LogicVariant* args);
   // tasks and awards
+  void AddTaskHelp(GameRecord::LuaList& list, const uint8_t* task);
   void RecvTaskList(CNetPacket& packet);
   void RecvUpdateTask(CNetPacket& packet);
   void RecvTaskAward(CNetPacket& packet);
@@ -213,6 +221,8 @@ public:
   void PostMethod_QueryUndaimedAwardList(LogicVariant* args);
   void PostMethod_QueryTaskList(LogicVariant* args);
   // queues, hero attributes, wash points and masks
+  // Appends the dictionary of one mask block and gives its size (0 for an unknown type).
+  size_t RecvMaskInfoHelp(GameRecord::LuaList& list, int type, const uint8_t* block);
   void RecvSynQueueListInfo(CNetPacket& packet);
   void RecvClearQueueTime(CNetPacket& packet);
   void RecvSynGeneralAttribute(CNetPacket& packet);
@@ -262,6 +272,11 @@ public:
   void PostMethod_GetAppiontItem(LogicVariant* args);
   void PostMethod_InviteBusinessMan(LogicVariant* args);
   void PostMethod_ZorMemberOpreate(LogicVariant* args);
+
+  // ---- GameLogicShared.cpp
+  // The award record (12 bytes, or 16 with the owner id) and its converter.
+  static const GameRecord::Record& AwardRecord(unsigned short withOwner);
+  void RecvAwardHelp(GameRecord::LuaList& list, const uint8_t* award, unsigned short withOwner);
 
   // ---- GameLogicInstance.cpp
   // battle report

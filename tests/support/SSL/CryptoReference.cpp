@@ -1,30 +1,9 @@
 #include "support/SSL/CryptoReference.h"
 #include <gtest/gtest.h>
 #include <cstdio>
-#include <random>
 #include "fixtures/TempDir.h"
 
 namespace zortest {
-
-std::string Hex(const uint8_t* bytes, size_t n) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    out += digits[bytes[i] >> 4];
-    out += digits[bytes[i] & 15];
-  }
-  return out;
-}
-
-std::string Hex(const std::vector<uint8_t>& bytes) { return Hex(bytes.data(), bytes.size()); }
-
-std::vector<uint8_t> RandomBytes(size_t n) {
-  std::random_device seed;
-  std::mt19937 gen(seed());
-  std::vector<uint8_t> out(n);
-  for (auto& b : out) b = static_cast<uint8_t>(gen());
-  return out;
-}
 
 namespace {
 std::string Run(const std::string& arguments) {

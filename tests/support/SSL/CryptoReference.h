@@ -4,12 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "fixtures/TestBytes.h"
 
 namespace zortest {
-
-std::string Hex(const uint8_t* bytes, size_t n);
-std::string Hex(const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> RandomBytes(size_t n);
 
 // "digest md5", "hmac <keyhex>", "rc4 <keyhex> <drop>", "headercipher <keyhex> <msghex>"
 // over data; the printed hex.
