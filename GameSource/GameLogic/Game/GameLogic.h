@@ -279,10 +279,20 @@ public:
   void RecvAwardHelp(GameRecord::LuaList& list, const uint8_t* award, unsigned short withOwner);
 
   // ---- GameLogicInstance.cpp
+  static const char* const ScriptMethod_GBattleInfo;
+  static const char* const ScriptMethod_GSInstanceList;
+  static const char* const ScriptMethod_GSInstanceInfo;  // declared for the scripts, unused
+  static const char* const ScriptMethod_GSActivateInstance;
+  static const char* const ScriptMethod_GSAttackTargetRes;
+  // Appends a request's fields from argument `first` on, one character of `widths` per field:
+  // '1', '2', '4' an integer of that many bytes, 't' a text without its zero byte.
+  static void AppendFields(CNetPacket& packet, const GameRecord::Args& args, int first,
+                           const char* widths);
   // battle report
   void RecvBattleInfo(CNetPacket& packet);
   void PostMethod_Query_BattleDetial(LogicVariant* args);
   // instances, attack target, battle list
+  void RecvInstanceHelp(GameRecord::LuaList& list, const uint8_t* instance);
   void RecvInstanceList(CNetPacket& packet);
   void RecvInstanceInfo(CNetPacket& packet);
   void RecvActivationInstance(CNetPacket& packet);
@@ -296,6 +306,8 @@ public:
   void PostMethod_InstanceDetailBySID(LogicVariant* args);
   void PostMethod_Query_ActivateInstance(LogicVariant* args);
   // cities
+  void RecvCitysDataHelp(GameRecord::LuaList& list, const uint8_t* city);
+  void RecvCitysPlayerDataHelp(GameRecord::LuaList& list, const uint8_t* user);
   void RecvCitysData(CNetPacket& packet, bool isList);
   void RecvCitysPlayerData(CNetPacket& packet, bool isList);
   void RecvCitysMoveRes(CNetPacket& packet);
@@ -303,6 +315,8 @@ public:
   void PostMethod_CitysPlayerData(LogicVariant* args);
   void PostMethod_CitysMoveInto(LogicVariant* args);
   // top lists, practice instance, area attempts
+  void RecvTopListListHelp(GameRecord::LuaList& list, const uint8_t* entry, bool withAwardCount);
+  void RecvTopList(CNetPacket& packet, bool snapshot);  // both pages
   void RecvSynTopListData(CNetPacket& packet);
   void RecvTopSnapListData(CNetPacket& packet);
   void RecvTopSnapListAward(CNetPacket& packet);
@@ -314,16 +328,32 @@ public:
   void PostMethod_GetPracticeInstanceAward(LogicVariant* args);
   void PostMethod_SetPracticeInstancIndex(LogicVariant* args);
   void PostMethod_AddAreaTimes(LogicVariant* args);
-  // team battles
+  // team battles; a team's detail level 0 gives its first four keys, 1 seven, 2 all
+  void RecvTeamInfoHelp(GameRecord::LuaList& list, const uint8_t* team, unsigned short level);
+  void RecvTeamMemberInfoHelp(GameRecord::LuaList& list, const uint8_t* member, bool full);
+  void RecvTeamBattleMemberInfoHelp(GameRecord::LuaList& list, const uint8_t* member);
   void RecvTeamBattleMsg(CNetPacket& packet);
   void PostMethod_TeamInstance(LogicVariant* args);
 
   // ---- GameLogicRelation.cpp
-  // guild
+  // guild: the replies of opcode 106 by sub-command, read on from after the sub-command
+  void RecvGuildListHelp(GameRecord::LuaList& list, const uint8_t* guild, bool detail,
+                         size_t length = 0);  // length bounds the detail's bulletin text
+  void RecvGuildMemberInfoHelp(GameRecord::LuaList& list, const uint8_t* member);
+  void RecvGuildTitleList(GameRecord::Reader& r, uint16_t subCommand);
+  void RecvGuildMemberList(GameRecord::Reader& r, uint16_t subCommand);
+  void RecvGuildApplyList(GameRecord::Reader& r, uint16_t subCommand);
+  void RecvGuildInfo(GameRecord::Reader& r, uint16_t subCommand);
+  void RecvGuildDonate(GameRecord::Reader& r, uint16_t subCommand);
+  void RecvGuildLogList(GameRecord::Reader& r, uint16_t subCommand);
+  void RecvGuildMemberInfo(GameRecord::Reader& r, uint16_t subCommand);
+  void RecvFindGuildInfo(GameRecord::Reader& r, uint16_t subCommand);
   void RecvGuidNotifyMsg(CNetPacket& packet);
   void RecvGuildMessage(CNetPacket& packet);
   void PostMethod_GuidMessage(LogicVariant* args);
   // friends and relations
+  void RecvFriendRecHelp(GameRecord::LuaList& list, const uint8_t* friendRecord);
+  void RecvRelationDataHelp(GameRecord::LuaList& list, const uint8_t* relation);
   void RecvFriendReclist(CNetPacket& packet);
   void RecvFindFriend(CNetPacket& packet);
   void RecvRelationData(CNetPacket& packet);
@@ -336,6 +366,7 @@ public:
   void PostMethod_RemoveRelationShip(LogicVariant* args);
   void PostMethod_FindFriend(LogicVariant* args);
   // events, official salary, visiting a main city
+  void RecvHandleEventHelp(GameRecord::LuaList& list, const uint8_t* event);
   void RecvSynEventData(CNetPacket& packet);
   void RecvSynEventDataList(CNetPacket& packet);
   void RecvHandleEvent(CNetPacket& packet);
