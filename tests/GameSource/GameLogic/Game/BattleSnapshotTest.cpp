@@ -24,35 +24,14 @@ T recordOf(const Rec& r) {
   return value;
 }
 
-// Runs 1.lua in a fresh interpreter and prints its three tables the way the game tests print
-// script values (strings quoted with \ddd escapes, arrays as [..], dictionaries sorted).
+// Runs 1.lua in a fresh interpreter and writes its three tables the way the game tests write
+// script values.
 const char kReader[] = R"(
 list = { append = function(l, item) l[#l + 1] = item end }
 local f = assert(io.open('1.lua', 'rb'))
 local source = f:read('*a')
 f:close()
 local chunk = assert(loadstring(source .. '\nreturn BattleInfo, AttactInfos, AttactEffectInfos', '1.lua'))
-local function ser(v)
-  local t = type(v)
-  if t == 'number' then
-    if v == math.floor(v) and math.abs(v) < 2^63 then return string.format('%.0f', v) end
-    return string.format('%.17g', v)
-  elseif t == 'string' then
-    return '"' .. v:gsub('[%c"\\]', function(c) return string.format('\\%03d', c:byte()) end) .. '"'
-  elseif t == 'table' then
-    local keys = {}
-    for k in pairs(v) do keys[#keys + 1] = k end
-    local parts = {}
-    if #keys == #v then
-      for i = 1, #v do parts[i] = ser(v[i]) end
-      return '[' .. table.concat(parts, ',') .. ']'
-    end
-    table.sort(keys, function(a, b) return tostring(a) < tostring(b) end)
-    for i, k in ipairs(keys) do parts[i] = tostring(k) .. '=' .. ser(v[k]) end
-    return '{' .. table.concat(parts, ',') .. '}'
-  end
-  return tostring(v)
-end
 local battle, attacks, effects = chunk()
 io.write(ser(battle), '\n', ser(attacks), '\n', ser(effects), '\n')
 )";
@@ -64,7 +43,7 @@ protected:
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     m_saved = cwd;
     ASSERT_EQ(chdir(m_dir.path().c_str()), 0);
-    zortest::writeFile(m_dir.file("reader.lua"), kReader);
+    zortest::writeFile(m_dir.file("reader.lua"), std::string(kLuaValueWriter) + kReader);
   }
   void TearDown() override { EXPECT_EQ(chdir(m_saved.c_str()), 0); }
 
@@ -103,18 +82,11 @@ std::string zeroHeader() {
 
 const char kEmptyLists[] = "local AttactInfos = {} \nlocal AttactEffectInfos = {} \n";
 
-Rec withBytes(Rec r, size_t offset, const Bytes& bytes) {
-  std::string raw = r.bytes.str();
-  raw.replace(offset, bytes.size(), bytes.str());
-  r.bytes = Bytes().raw(raw);
-  return r;
-}
-
 TEST_F(SnapshotTest, WritesTheFileByteForByte) {
   // Values count up from 1; "idInstanceAward" holds 2^63 and "uiAtkPower" 2^32 - 1, which the
   // file prints signed.
-  _BATTLE_INFO battle = recordOf<_BATTLE_INFO>(withBytes(battleInfoRecord(1), 10, Bytes().u64(1ULL << 63)));
-  _ATTACK_INFO attacks[2] = {recordOf<_ATTACK_INFO>(withBytes(attackRecord(1), 24, Bytes().u32(0xFFFFFFFF))),
+  _BATTLE_INFO battle = recordOf<_BATTLE_INFO>(patched(battleInfoRecord(1), 10, Bytes().u64(1ULL << 63)));
+  _ATTACK_INFO attacks[2] = {recordOf<_ATTACK_INFO>(patched(attackRecord(1), 24, Bytes().u32(0xFFFFFFFF))),
                              recordOf<_ATTACK_INFO>(attackRecord(100))};
   _ATTACK_EFFECT_INFO effect = recordOf<_ATTACK_EFFECT_INFO>(attackEffectRecord(1));
   BattleSnapshot snapshot;
@@ -213,7 +185,7 @@ TEST_F(SnapshotTest, WritesTheFileByteForByte) {
 }
 
 TEST_F(SnapshotTest, RunsAndRebuildsTheBattle) {
-  Rec header = withBytes(battleInfoRecord(1), 10, Bytes().u64((1ULL << 40) + 4));
+  Rec header = patched(battleInfoRecord(1), 10, Bytes().u64((1ULL << 40) + 4));
   for (Entry& e : header.entries)
     if (e.first == "idInstanceAward") e.second = N((1LL << 40) + 4);
   Rec attack = attackRecord(1), effect = attackEffectRecord(50);
@@ -246,7 +218,7 @@ class SnapshotNameTest : public SnapshotTest, public ::testing::WithParamInterfa
 
 TEST_P(SnapshotNameTest, ReadsBackAsTheSameBytes) {
   const NameCase& c = GetParam();
-  Rec header = withBytes(battleInfoRecord(1), 30, Bytes().field(c.text, 32));
+  Rec header = patched(battleInfoRecord(1), 30, Bytes().field(c.text, 32));
   for (Entry& e : header.entries)
     if (e.first == "szOwnerName") e.second = S(c.text);
   _BATTLE_INFO battle = recordOf<_BATTLE_INFO>(header);

@@ -1,16 +1,19 @@
 // The server messages of the fight and place families (battle reports, instances, cities, top
 // lists, team battles) and of the families between players (guilds, friends, relations, events,
-// salary, visits), with the script calls each must make, and the records they are built from.
+// salary, visits), with the script calls each must make, the records they are built from, and
+// the requests of those families with their frames.
 #pragma once
 #include <string>
 #include <vector>
 #include "GameSource/GameLogic/Game/GameReceiveCases.h"
 #include "GameSource/GameLogic/Game/GameRecordsFixtures.h"
+#include "GameSource/GameLogic/Game/GameSessionPeer.h"
 
 namespace gametest {
 
 std::vector<RecvCase> instanceCases();
 std::vector<RecvCase> relationCases();
+std::vector<RequestCase> familyRequestCases();
 
 // The callbacks these messages call; registerFamilyCallbacks gives each a recorder.
 const std::vector<std::string>& familyCallbackNames();

@@ -32,15 +32,7 @@ protected:
 LuaSession* FamilyReceiveTest::session = nullptr;
 
 TEST_P(FamilyReceiveTest, CallsTheScripts) {
-  const RecvCase& c = GetParam();
-  session->takeCalls();
-  androidhost::clearLogLines();
-  session->receive(c.opcode, c.payload);
-  EXPECT_EQ(session->takeCalls(), c.calls);
-  size_t faults = 0;
-  for (const androidhost::LogLine& line : androidhost::recentLogLines())
-    faults += line.text.find("|ERR|") != std::string::npos;
-  EXPECT_EQ(faults, c.logsFault ? 1u : 0u);
+  expectReceived(*session, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyReceiveTest, ::testing::ValuesIn(allCases()),

@@ -6,29 +6,6 @@ namespace gametest {
 
 namespace {
 
-std::string dicts(std::initializer_list<Rec> list) {
-  std::vector<std::string> items;
-  for (const Rec& r : list) items.push_back(r.dict());
-  return A(items);
-}
-
-Bytes cat(std::initializer_list<Rec> list) {
-  Bytes b;
-  for (const Rec& r : list) b.raw(r.bytes);
-  return b;
-}
-
-// Overwrites bytes of a record and the entry they make.
-Rec patched(Rec r, size_t offset, const Bytes& bytes, const std::string& key,
-            const std::string& value) {
-  std::string raw = r.bytes.str();
-  raw.replace(offset, bytes.size(), bytes.str());
-  r.bytes = Bytes().raw(raw);
-  for (Entry& e : r.entries)
-    if (e.first == key) e.second = value;
-  return r;
-}
-
 std::string bools(uint64_t mask) {
   std::vector<std::string> bits;
   for (; mask; mask >>= 1) bits.push_back(B(mask & 1));

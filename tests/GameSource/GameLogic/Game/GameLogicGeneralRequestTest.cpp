@@ -8,21 +8,10 @@
 #include "GameSource/GameLogic/Game/GameLogicGeneralSupport.h"
 #include "GameSource/GameLogic/Game/GameSessionPeer.h"
 #include "GameSource/GameLogic/Game/GameTestSupport.h"
-#include "engine/MessageBox.h"
 
 using namespace gametest;
 
 namespace {
-
-struct RequestCase {
-  std::string name;
-  std::string request;
-  std::string args;  // a Lua expression; "nil" posts without a list
-  std::vector<SentFrame> sent;
-  bool box = false;
-};
-
-std::ostream& operator<<(std::ostream& os, const RequestCase& c) { return os << c.name; }
 
 // `padded(list, n)` appends the integers 1..n to a list.
 const char kHelpers[] = R"(
@@ -219,11 +208,7 @@ GameSessionPeer* GeneralPeer::peer = nullptr;
 class GeneralRequest : public GeneralPeer, public ::testing::WithParamInterface<RequestCase> {};
 
 TEST_P(GeneralRequest, SendsItsFrame) {
-  const RequestCase& c = GetParam();
-  ASSERT_TRUE(peer->connected());
-  size_t boxes = eng::shownMessageBoxes().size();
-  EXPECT_EQ(peer->framesOf(c.request, c.args), c.sent);
-  EXPECT_EQ(eng::shownMessageBoxes().size() > boxes, c.box);
+  peer->expectSent(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, GeneralRequest, ::testing::ValuesIn(allCases()),

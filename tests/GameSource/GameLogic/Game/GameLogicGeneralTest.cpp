@@ -24,29 +24,6 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 
-std::string dicts(std::initializer_list<Rec> list) {
-  std::vector<std::string> items;
-  for (const Rec& r : list) items.push_back(r.dict());
-  return A(items);
-}
-
-Bytes cat(std::initializer_list<Rec> list) {
-  Bytes b;
-  for (const Rec& r : list) b.raw(r.bytes);
-  return b;
-}
-
-// A record with one field's bytes replaced and its expected value changed.
-Rec patched(Rec r, size_t offset, const Bytes& bytes, const std::string& key,
-            const std::string& value) {
-  std::string raw = r.bytes.str();
-  raw.replace(offset, bytes.size(), bytes.str());
-  r.bytes = Bytes().raw(raw);
-  for (Entry& e : r.entries)
-    if (e.first == key) e.second = value;
-  return r;
-}
-
 // A record whose values the scripts get as arguments in field order (array style).
 struct Flat {
   Bytes bytes;

@@ -1,25 +1,14 @@
 #include "GameSource/GameLogic/Game/GameReceiveCases.h"
+#include <gtest/gtest.h>
 #include <zlib.h>
 #include <ctime>
 #include "GameSource/GameLogic/Game/GameRecordsFixtures.h"
+#include "androidhost/AndroidLog.h"
 #include "config/ClientSettings.h"
 
 namespace gametest {
 
 namespace {
-
-
-std::string dicts(std::initializer_list<Rec> list) {
-  std::vector<std::string> items;
-  for (const Rec& r : list) items.push_back(r.dict());
-  return A(items);
-}
-
-Bytes cat(std::initializer_list<Rec> list) {
-  Bytes b;
-  for (const Rec& r : list) b.raw(r.bytes);
-  return b;
-}
 
 std::string title(const Rec& t) { return D({{"title", t.dict()}}); }
 
@@ -275,6 +264,17 @@ std::vector<RecvCase> dropped() {
 }
 
 }  // namespace
+
+void expectReceived(LuaSession& session, const RecvCase& c) {
+  session.takeCalls();
+  androidhost::clearLogLines();
+  session.receive(c.opcode, c.payload);
+  EXPECT_EQ(session.takeCalls(), c.calls);
+  size_t faults = 0;
+  for (const androidhost::LogLine& line : androidhost::recentLogLines())
+    faults += line.text.find("|ERR|") != std::string::npos;
+  EXPECT_EQ(faults, c.logsFault ? 1u : 0u);
+}
 
 void installTestSecrets() {
   config::ClientSettings::set(config::kConnectionCipherKey, kTestCipherKeyHex);

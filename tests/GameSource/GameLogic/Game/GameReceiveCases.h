@@ -20,6 +20,10 @@ inline std::ostream& operator<<(std::ostream& os, const RecvCase& c) { return os
 
 std::vector<RecvCase> receiveCases();
 
+class LuaSession;
+// Hands the case's frame to the session; checks the calls it made and the fault it logged.
+void expectReceived(LuaSession& session, const RecvCase& c);
+
 // The shared values the check-code row was computed with; put them into the settings first.
 constexpr char kTestCipherKeyHex[] = "00112233445566778899aabbccddeea5";
 constexpr char kTestPasswordSalt[] = "Salt0123456789abcdefghijklm";

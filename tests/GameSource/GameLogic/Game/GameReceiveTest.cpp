@@ -6,7 +6,6 @@
 #include <ctime>
 #include "GameSource/GameLogic/Game/GameReceiveCases.h"
 #include "GameSource/GameLogic/Game/GameRecordsFixtures.h"
-#include "androidhost/AndroidLog.h"
 
 using namespace gametest;
 
@@ -28,15 +27,7 @@ protected:
 LuaSession* ReceiveTest::session = nullptr;
 
 TEST_P(ReceiveTest, CallsTheScripts) {
-  const RecvCase& c = GetParam();
-  session->takeCalls();
-  androidhost::clearLogLines();
-  session->receive(c.opcode, c.payload);
-  EXPECT_EQ(session->takeCalls(), c.calls);
-  size_t faults = 0;
-  for (const androidhost::LogLine& line : androidhost::recentLogLines())
-    faults += line.text.find("|ERR|") != std::string::npos;
-  EXPECT_EQ(faults, c.logsFault ? 1u : 0u);
+  expectReceived(*session, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, ReceiveTest, ::testing::ValuesIn(receiveCases()),

@@ -8,6 +8,28 @@ Rec layout(std::initializer_list<Layout::F> fields, int firstValue) {
   return r;
 }
 
+std::string dicts(std::initializer_list<Rec> list) {
+  std::vector<std::string> items;
+  for (const Rec& r : list) items.push_back(r.dict());
+  return A(items);
+}
+
+Bytes cat(std::initializer_list<Rec> list) {
+  Bytes b;
+  for (const Rec& r : list) b.raw(r.bytes);
+  return b;
+}
+
+Rec patched(Rec r, size_t offset, const Bytes& bytes, const std::string& key,
+            const std::string& value) {
+  std::string raw = r.bytes.str();
+  raw.replace(offset, bytes.size(), bytes.str());
+  r.bytes = Bytes().raw(raw);
+  for (Entry& e : r.entries)
+    if (e.first == key) e.second = value;
+  return r;
+}
+
 Rec heroRecord(int first, bool full) {
   Rec r = layout(
       {{"ID", 4}, {"OwnerId", 4}, {"HeroTypeId", 4}, {"Level", 2}, {"MetemNum", 1}, {"Star", 1},

@@ -13,6 +13,14 @@ struct Rec {
 
 Rec layout(std::initializer_list<Layout::F> fields, int firstValue);
 
+// The dictionaries of records as one array, and their bytes back to back.
+std::string dicts(std::initializer_list<Rec> list);
+Bytes cat(std::initializer_list<Rec> list);
+// A record with bytes from `offset` on replaced by `bytes`; with a key, that entry's expected
+// value becomes `value`.
+Rec patched(Rec r, size_t offset, const Bytes& bytes, const std::string& key = "",
+            const std::string& value = "");
+
 // Values start at `first` and count up field by field (keep them below 256 where a record has
 // byte fields).
 Rec heroRecord(int first, bool full);

@@ -5,18 +5,6 @@ namespace gametest {
 
 namespace {
 
-std::string dicts(std::initializer_list<Rec> list) {
-  std::vector<std::string> items;
-  for (const Rec& r : list) items.push_back(r.dict());
-  return A(items);
-}
-
-Bytes cat(std::initializer_list<Rec> list) {
-  Bytes b;
-  for (const Rec& r : list) b.raw(r.bytes);
-  return b;
-}
-
 Rec guildRecord(int first) {
   return layout({{"id", 4}, {"idOwner", 4}, {"usFaction", 2}, {"usBadgeId", 2}, {"usLevel", 2},
                  {"usStarLevel", 2}, {"usMemberSize", 2}, {"uiCreateTime", 4}, {"ullContrib", 8},
@@ -162,13 +150,8 @@ std::vector<RecvCase> eventsSalaryVisits() {
   Rec e1 = eventRecord(1), e2 = eventRecord(30);
   Rec none = visitReply(0, {});
   Rec two = visitReply(2, {edificeRecord(1), edificeRecord(20)});
-  Rec over = visitReply(1, {edificeRecord(1)});
-  Bytes overBytes = over.bytes;
-  std::string overPayload = overBytes.str();
-  overPayload[48] = '\xff';
-  overPayload[49] = '\xff';
-  for (Entry& e : over.entries)
-    if (e.first == "usDataCount") e.second = N(65535);
+  // The count says 65535; one building follows.
+  Rec over = patched(visitReply(1, {edificeRecord(1)}), 48, Bytes().u16(65535), "usDataCount", N(65535));
   return {
       {"EventChanged", 96, e1.bytes.str(), {Call("GSSynEventDataList", {dicts({e1}), B(true)})}},
       {"EventList", 97, Bytes().u16(3).u16(2).raw(cat({e1, e2})).str(),
@@ -180,7 +163,7 @@ std::vector<RecvCase> eventsSalaryVisits() {
       {"VisitNoBuildings", 119, none.bytes.str(), {Call("GSVisitFriendMainCityRes", {none.dict()})}},
       {"VisitTwoBuildings", 119, two.bytes.str(), {Call("GSVisitFriendMainCityRes", {two.dict()})}},
       // The count is trusted only as far as the payload goes.
-      {"VisitOverCounted", 119, overPayload, {Call("GSVisitFriendMainCityRes", {over.dict()})}, true},
+      {"VisitOverCounted", 119, over.bytes.str(), {Call("GSVisitFriendMainCityRes", {over.dict()})}, true},
   };
 }
 

@@ -4,25 +4,15 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "GameSource/GameLogic/Game/GameFamilyCases.h"
 #include "GameSource/GameLogic/Game/GameSessionPeer.h"
 #include "GameSource/GameLogic/Game/GameTestSupport.h"
 #include "GameSource/GameLogic/Game/GameLogic.h"
 #include "GameSource/GameLogic/LogicVariant.h"
-#include "engine/MessageBox.h"
 
 using namespace gametest;
 
 namespace {
-
-struct RequestCase {
-  std::string name;
-  std::string request;
-  std::string args;  // a Lua expression; "nil" posts without a list
-  std::vector<SentFrame> sent;
-  bool box = false;
-};
-
-std::ostream& operator<<(std::ostream& os, const RequestCase& c) { return os << c.name; }
 
 std::string repeat(char c, size_t n) { return std::string(n, c); }
 
@@ -162,18 +152,13 @@ protected:
 GameSessionPeer* RequestTest::peer = nullptr;
 
 TEST_P(RequestTest, SendsItsFrame) {
-  const RequestCase& c = GetParam();
-  ASSERT_TRUE(peer->connected());
-  size_t boxes = eng::shownMessageBoxes().size();
-  std::vector<SentFrame> sent = peer->framesOf(c.request, c.args);
-  EXPECT_EQ(sent, c.sent);
-  EXPECT_EQ(eng::shownMessageBoxes().size() > boxes, c.box);
+  peer->expectSent(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, RequestTest, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<RequestCase>& info) {
-                           return info.param.name;
-                         });
+std::string caseName(const ::testing::TestParamInfo<RequestCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Requests, RequestTest, ::testing::ValuesIn(cases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Families, RequestTest, ::testing::ValuesIn(familyRequestCases()), caseName);
 
 // 256 pairs do not fit the pair count byte: nothing is sent rather than a count that disagrees
 // with the pairs that follow.

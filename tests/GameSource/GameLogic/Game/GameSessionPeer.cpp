@@ -1,6 +1,8 @@
 #include "GameSource/GameLogic/Game/GameSessionPeer.h"
+#include <gtest/gtest.h>
 #include <algorithm>
 #include "GameSource/GameLogic/Game/GameLogic.h"
+#include "engine/MessageBox.h"
 #include "fixtures/LoginPeer.h"
 #include "fixtures/PeerProcess.h"
 
@@ -23,6 +25,15 @@ bool SentFrame::operator==(const SentFrame& other) const {
 
 std::ostream& operator<<(std::ostream& os, const SentFrame& f) {
   return os << "{" << f.opcode << ", " << strip(f.hex) << "}";
+}
+
+std::ostream& operator<<(std::ostream& os, const RequestCase& c) { return os << c.name; }
+
+void GameSessionPeer::expectSent(const RequestCase& c) {
+  ASSERT_TRUE(connected());
+  size_t boxes = eng::shownMessageBoxes().size();
+  EXPECT_EQ(framesOf(c.request, c.args), c.sent);
+  EXPECT_EQ(eng::shownMessageBoxes().size() > boxes, c.box);
 }
 
 GameSessionPeer::GameSessionPeer(const std::string& mode, const std::string& beforeConnect) {

@@ -25,6 +25,16 @@ struct SentFrame {
 };
 std::ostream& operator<<(std::ostream& os, const SentFrame& f);
 
+// One request posted from Lua and the frames it must put on the wire.
+struct RequestCase {
+  std::string name;
+  std::string request;
+  std::string args;  // a Lua expression; "nil" posts without a list
+  std::vector<SentFrame> sent;
+  bool box = false;  // whether the assertion box shows
+};
+std::ostream& operator<<(std::ostream& os, const RequestCase& c);
+
 class GameSessionPeer {
 public:
   // Starts the peer in the given mode ("report" or "game"), runs `beforeConnect` in Lua (to
@@ -53,6 +63,9 @@ public:
   std::deque<std::string>& reports();
   // Waits for the peer's answer to "sync"; the reports before it.
   std::vector<std::string> sync();
+
+  // Posts the case's request and checks the frames sent and the box.
+  void expectSent(const RequestCase& c);
 
 private:
   std::string m_keyHex, m_salt;

@@ -139,12 +139,9 @@ const std::vector<std::string>& callbackNames() {
   return names;
 }
 
-namespace {
-
-// The recorder: arrays print as [..], dictionaries as {k=v,..} with keys sorted, strings
-// quoted with control characters, quotes and backslashes as \ddd.
-const char kPrelude[] = R"(
-calls = {}
+// Arrays as [..], dictionaries as {k=v,..} with keys sorted, strings quoted with control
+// characters, quotes and backslashes as \ddd.
+const char kLuaValueWriter[] = R"(
 local function ser(v)
   local t = type(v)
   if t == 'number' then
@@ -166,6 +163,13 @@ local function ser(v)
   end
   return tostring(v)
 end
+)";
+
+namespace {
+
+// The recorder: each call appends its name and arguments, written by `ser`.
+const std::string kPrelude = std::string(kLuaValueWriter) + R"(
+calls = {}
 function record(name)
   return function(...)
     local parts = {}

@@ -58,6 +58,8 @@ std::string A(const std::vector<std::string>& items);
 using Entry = std::pair<std::string, std::string>;
 std::string D(std::vector<Entry> entries);  // a dictionary (keys sorted as the recorder does)
 std::string Call(const std::string& name, std::initializer_list<std::string> args = {});
+// Lua source of a local function `ser(v)` that writes a script value in this text form.
+extern const char kLuaValueWriter[];
 // The script integer a 32-bit field arrives as.
 inline int64_t I32(uint32_t v) { return static_cast<int32_t>(v); }
 

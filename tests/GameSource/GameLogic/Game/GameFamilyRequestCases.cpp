@@ -1,26 +1,10 @@
-// Script requests of the fight, place and player families -> frames on the wire: each row posts
-// one request from Lua through the bound PostMethod over a real connection to the loopback
-// peer, which reports every frame it deciphers. Rows also say whether the assertion box shows.
-#include <gtest/gtest.h>
-#include <string>
-#include <vector>
-#include "GameSource/GameLogic/Game/GameSessionPeer.h"
-#include "GameSource/GameLogic/Game/GameTestSupport.h"
-#include "engine/MessageBox.h"
+// Script requests of the fight, place and player families and the frames each must put on the
+// wire (posted by the request test over the loopback peer).
+#include "GameSource/GameLogic/Game/GameFamilyCases.h"
 
-using namespace gametest;
+namespace gametest {
 
 namespace {
-
-struct RequestCase {
-  std::string name;
-  std::string request;
-  std::string args;  // a Lua expression; "nil" posts without a list
-  std::vector<SentFrame> sent;
-  bool box = false;
-};
-
-std::ostream& operator<<(std::ostream& os, const RequestCase& c) { return os << c.name; }
 
 std::string hexOf(const std::string& s) { return Bytes().raw(s).hex(); }
 
@@ -177,7 +161,9 @@ std::vector<RequestCase> betweenPlayers() {
   };
 }
 
-std::vector<RequestCase> cases() {
+}  // namespace
+
+std::vector<RequestCase> familyRequestCases() {
   std::vector<RequestCase> all;
   for (auto family : {guild, fightsAndPlaces, betweenPlayers}) {
     std::vector<RequestCase> rows = family();
@@ -186,29 +172,4 @@ std::vector<RequestCase> cases() {
   return all;
 }
 
-class FamilyRequestTest : public ::testing::TestWithParam<RequestCase> {
-protected:
-  static void SetUpTestSuite() { peer = new GameSessionPeer(); }
-  static void TearDownTestSuite() {
-    delete peer;
-    peer = nullptr;
-  }
-  static GameSessionPeer* peer;
-};
-
-GameSessionPeer* FamilyRequestTest::peer = nullptr;
-
-TEST_P(FamilyRequestTest, SendsItsFrame) {
-  const RequestCase& c = GetParam();
-  ASSERT_TRUE(peer->connected());
-  size_t boxes = eng::shownMessageBoxes().size();
-  EXPECT_EQ(peer->framesOf(c.request, c.args), c.sent);
-  EXPECT_EQ(eng::shownMessageBoxes().size() > boxes, c.box);
-}
-
-INSTANTIATE_TEST_SUITE_P(Families, FamilyRequestTest, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<RequestCase>& info) {
-                           return info.param.name;
-                         });
-
-}  // namespace
+}  // namespace gametest
