@@ -9,10 +9,7 @@ bool CNetworkBuffer::Initialize(size_t size) {
   std::free(m_bufferStart);
   m_bufferStart = static_cast<uint8_t*>(std::malloc(size ? size : 1));
   m_bufferEnd = m_bufferStart ? m_bufferStart + size : nullptr;
-  m_regionA = m_bufferStart;
-  m_regionASize = 0;
-  m_regionB = nullptr;
-  m_regionBSize = 0;
+  reset();
   return m_bufferStart != nullptr;
 }
 

@@ -112,19 +112,45 @@ bool command(CNetwork& net, const std::string& text) {
   return net.SendPacket(p);
 }
 
+// A tick sends before it receives, and the woken peer often runs (and answers) in between: the
+// tick that sends a command then takes the answer the test means to watch a later tick take.
+// The receive seam stays shut while a command leaves.
+bool g_holdReceive = false;
+ssize_t (*g_systemRecv)(int, void*, size_t, int) = nullptr;
+ssize_t heldRecv(int fd, void* buffer, size_t n, int flags) {
+  if (g_holdReceive) {
+    errno = EAGAIN;
+    return -1;
+  }
+  return g_systemRecv(fd, buffer, n, flags);
+}
+
 class Connection : public LoginPeerTest {
 protected:
   Recorder net;
+
+  void SetUp() override {
+    LoginPeerTest::SetUp();
+    SocketOps::restoreCalls();
+    g_systemRecv = SocketOps::calls().recv;
+    SocketOps::calls().recv = heldRecv;
+  }
+  void TearDown() override {
+    SocketOps::restoreCalls();
+    LoginPeerTest::TearDown();
+  }
 
   void connect() {
     ASSERT_TRUE(net.Connect("127.0.0.1", peerPort(), 0));
     ASSERT_TRUE(tickUntil(net, [&] { return net.GetState() != NetState_Connecting; }));
     ASSERT_TRUE(net.IsValid());
   }
-  // Sends a command and ticks until it has left.
+  // Sends a command in a tick of its own that receives nothing.
   void tell(const std::string& text) {
     ASSERT_TRUE(command(net, text));
+    g_holdReceive = true;
     net.Tick(0.016f);
+    g_holdReceive = false;
   }
   // Waits for the peer's answer of `bytes` (headers included).
   void awaitAnswer(size_t bytes) { ASSERT_TRUE(awaitUnread(peerPort(), bytes)); }

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 #include "EngineFixture.h"
-#include "ScriptRecorder.h"
+#include "fixtures/RecordingScriptEngine.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/ActionManager.h"
@@ -142,13 +142,13 @@ TEST_F(ActionTest, ActionsWaitWhileTheirNodeIsOffStage) {
 }
 
 TEST_F(ActionTest, CallbacksWithTheNodeAndScriptHandlers) {
-  auto* script = enginetest::ScriptRecorder::install();
+  auto* script = zortest::RecordingScriptEngine::install();
   Node* n = onStage();
   Listener* l = autoreleased(new Listener(&journal));
   n->runAction(Sequence::create({CallFuncN::create(l, method(&Listener::withNode)), CallFunc::create(17)}));
   step();
   EXPECT_EQ(journal, (Lines{"node"}));
-  EXPECT_EQ(script->calls, (std::vector<std::string>{"call func with target"}));
+  EXPECT_EQ(script->lines, (std::vector<std::string>{"call func with target"}));
   eng::ReleasePool::current().drain();  // the finished sequence goes, and with it handler 17
   EXPECT_EQ(script->removedHandlers, (std::vector<int>{17}));
 }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 #include "EngineFixture.h"
-#include "ScriptRecorder.h"
+#include "fixtures/RecordingScriptEngine.h"
 #include "engine/Layer.h"
 #include "engine/MessageBox.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 
-using enginetest::ScriptRecorder;
+using zortest::RecordingScriptEngine;
 using eng::Layer;
 using eng::Point;
 using eng::Size;
@@ -17,11 +17,11 @@ namespace {
 
 class LayerTest : public enginetest::EngineTest {
 protected:
-  ScriptRecorder* script = nullptr;
+  RecordingScriptEngine* script = nullptr;
   eng::Scene* scene = nullptr;
   void SetUp() override {
     EngineTest::SetUp();
-    script = ScriptRecorder::install();
+    script = RecordingScriptEngine::install();
     scene = eng::Scene::create();
     director()->runWithScene(scene);
     step();
@@ -66,11 +66,11 @@ TEST_F(LayerTest, TouchBeginCheck) {
     l->setVisible(c.visible);
     l->setEnabled(c.enabled);
     parent->setVisible(c.parentVisible);
-    script->calls.clear();
+    script->lines.clear();
     tap(c.at);
     Calls expected;
     if (c.claims) expected = {"touch 0", "touch 2"};
-    EXPECT_EQ(script->calls, expected) << c.name;
+    EXPECT_EQ(script->lines, expected) << c.name;
     scene->removeChild(parent);
   }
 }
@@ -80,7 +80,7 @@ TEST_F(LayerTest, AnEmptyLayerClaimsAnyTouchThatReachesIt) {
   l->setContentSize(Size(0, 100));
   scene->addChild(l);
   tap(Point(400, 300));
-  EXPECT_EQ(script->calls, (Calls{"touch 0", "touch 2"}));
+  EXPECT_EQ(script->lines, (Calls{"touch 0", "touch 2"}));
 }
 
 TEST_F(LayerTest, ALayerMadeWithoutAScriptEngineReportsTheFailedCheck) {
@@ -147,7 +147,7 @@ TEST_F(LayerTest, RegistrationFollowsModeAndSwallowFlag) {
     l->setTouchEnabled(true);
     scene->addChild(l);
   }
-  script->calls.clear();
+  script->lines.clear();
   tap(Point(60, 60));
   EXPECT_EQ(claims, 1);
 }
@@ -161,7 +161,7 @@ TEST_F(LayerTest, ScriptHandlersChooseTheirRegistration) {
   int ids[] = {1, 2};
   float xs[] = {10, 20}, ys[] = {10, 20};
   dispatcher()->handleTouchesBegin(2, ids, xs, ys);
-  EXPECT_EQ(script->calls, (Calls{"touches 0"}));
+  EXPECT_EQ(script->lines, (Calls{"touches 0"}));
   multi->unregisterScriptTouchHandler();
   EXPECT_EQ(script->removedHandlers, (std::vector<int>{4}));
   EXPECT_EQ(multi->getScriptTouchHandlerEntry(), nullptr);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include "EngineFixture.h"
-#include "ScriptRecorder.h"
+#include "fixtures/RecordingScriptEngine.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/TouchDispatcher.h"
 
-using enginetest::ScriptRecorder;
+using zortest::RecordingScriptEngine;
 using namespace eng;
 using Calls = std::vector<std::string>;
 
@@ -24,13 +24,13 @@ struct Owner : Object {
 
 class MenuTest : public enginetest::EngineTest {
 protected:
-  ScriptRecorder* script = nullptr;
+  RecordingScriptEngine* script = nullptr;
   Scene* scene = nullptr;
   Calls journal;
   Owner* owner = nullptr;
   void SetUp() override {
     EngineTest::SetUp();
-    script = ScriptRecorder::install();
+    script = RecordingScriptEngine::install();
     scene = Scene::create();
     director()->runWithScene(scene);
     step();
@@ -61,17 +61,17 @@ TEST_F(MenuTest, ActivationRunsNativeThenScriptHandlers) {
   touches()->touchDown(1, 100, sy(100));
   touches()->touchUp(1, 110, sy(110));
   EXPECT_EQ(journal, (Calls{"native 1"}));
-  EXPECT_EQ(script->calls, (Calls{"function 41", "function 42", "function 40", "menu item"}));
+  EXPECT_EQ(script->lines, (Calls{"function 41", "function 42", "function 40", "menu item"}));
 }
 
 TEST_F(MenuTest, AnItemWithoutHandlersCallsNoScript) {
   eng::ScriptEngineManager::shared()->removeScriptEngine();
   MenuItem* a = item(1, 100, 100);  // made without a script engine: no script mark
-  script = ScriptRecorder::install();
+  script = RecordingScriptEngine::install();
   a->activate();
   a->selected();
   a->unselected();
-  EXPECT_TRUE(script->calls.empty());
+  EXPECT_TRUE(script->lines.empty());
   EXPECT_EQ(journal, (Calls{"native 1"}));
 }
 

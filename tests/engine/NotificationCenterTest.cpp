@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "EngineFixture.h"
-#include "ScriptRecorder.h"
+#include "fixtures/RecordingScriptEngine.h"
 #include "engine/NotificationCenter.h"
 
 using namespace eng;
@@ -67,13 +67,13 @@ TEST_F(NotificationCenterTest, RemovalDuringAPostIsSafe) {
 }
 
 TEST_F(NotificationCenterTest, TheScriptHandlerHearsEveryName) {
-  auto* script = enginetest::ScriptRecorder::install();
+  auto* script = zortest::RecordingScriptEngine::install();
   NotificationCenter center;
   center.registerScriptHandler(8);
   center.postNotification("a");
   center.postNotification("b");
   center.registerScriptHandler(9);
-  EXPECT_EQ(script->calls, (Calls{"notification a", "notification b"}));
+  EXPECT_EQ(script->lines, (Calls{"notification a", "notification b"}));
   EXPECT_EQ(script->removedHandlers, (std::vector<int>{8}));
   center.unregisterScriptHandler();
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include "EngineFixture.h"
-#include "ScriptRecorder.h"
+#include "fixtures/RecordingScriptEngine.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 
-using enginetest::ScriptRecorder;
+using zortest::RecordingScriptEngine;
 using Calls = std::vector<std::string>;
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 class ScriptEventsTest : public enginetest::EngineTest {};
 
 TEST_F(ScriptEventsTest, NodeScriptHandlerHearsEnterAndExit) {
-  ScriptRecorder* script = ScriptRecorder::install();
+  RecordingScriptEngine* script = RecordingScriptEngine::install();
   eng::Scene* scene = eng::Scene::create();
   director()->runWithScene(scene);
   step();
@@ -20,11 +20,11 @@ TEST_F(ScriptEventsTest, NodeScriptHandlerHearsEnterAndExit) {
   n->registerScriptHandler(5);
   scene->addChild(n);
   scene->removeChild(n);
-  EXPECT_EQ(script->calls, (Calls{"node 0 handler 5", "node 2 handler 5", "node 3 handler 5", "node 1 handler 5"}));
+  EXPECT_EQ(script->lines, (Calls{"node 0 handler 5", "node 2 handler 5", "node 3 handler 5", "node 1 handler 5"}));
 }
 
 TEST_F(ScriptEventsTest, ScriptEventTableGivesReplacedHandlersBack) {
-  ScriptRecorder* script = ScriptRecorder::install();
+  RecordingScriptEngine* script = RecordingScriptEngine::install();
   eng::Node* n = new eng::Node;
   n->registerScriptEvent(1, 10);
   n->registerScriptEvent(1, 11);  // replaces 10, which goes back to the engine
@@ -51,39 +51,39 @@ TEST_F(ScriptEventsTest, TablesCopeWithoutAScriptEngine) {
 
 TEST_F(ScriptEventsTest, NodesRememberTheScriptTypeAtTheirCreation) {
   eng::Node* before = eng::Node::create();
-  ScriptRecorder::install();
+  RecordingScriptEngine::install();
   eng::Node* after = eng::Node::create();
   EXPECT_EQ(before->getScriptType(), eng::kScriptTypeNone);
   EXPECT_EQ(after->getScriptType(), eng::kScriptTypeLua);
 }
 
 TEST_F(ScriptEventsTest, ScriptTimersTickAndGiveTheirHandlerBack) {
-  ScriptRecorder* script = ScriptRecorder::install();
+  RecordingScriptEngine* script = RecordingScriptEngine::install();
   eng::Scheduler* s = director()->getScheduler();
   unsigned id = s->scheduleScriptFunc(21, 0.5f, false);
   unsigned other = s->scheduleScriptFunc(22, 0, true);  // paused: never runs
   EXPECT_NE(id, 0u);
   EXPECT_NE(id, other);
   step(4);
-  EXPECT_EQ(script->calls, (Calls{"schedule 21 0.50", "schedule 21 0.50"}));
+  EXPECT_EQ(script->lines, (Calls{"schedule 21 0.50", "schedule 21 0.50"}));
   s->unscheduleScriptEntry(id);
   step();
-  EXPECT_EQ(script->calls.size(), 2u);
+  EXPECT_EQ(script->lines.size(), 2u);
   EXPECT_EQ(script->removedHandlers, (std::vector<int>{21}));
   s->unscheduleScriptEntry(other);
 }
 
 TEST_F(ScriptEventsTest, ExecuteFunctionPacksItsArguments) {
-  ScriptRecorder* script = ScriptRecorder::install();
+  RecordingScriptEngine* script = RecordingScriptEngine::install();
   eng::ScriptEngineInterface* engine = eng::ScriptEngineManager::shared()->getScriptEngine();
   engine->executeFunction(1);
   engine->executeFunction(2, 7);
   engine->executeFunction(3, 1.5f, 2.5f);
-  EXPECT_EQ(script->calls, (Calls{"function 1", "function 2 value", "function 3 array"}));
+  EXPECT_EQ(script->lines, (Calls{"function 1", "function 2 value", "function 3 array"}));
 }
 
 TEST_F(ScriptEventsTest, ReplacingTheEngineDeletesTheOldOne) {
-  struct Counted : ScriptRecorder {
+  struct Counted : RecordingScriptEngine {
     bool* gone;
     ~Counted() override { *gone = true; }
   };
@@ -93,7 +93,7 @@ TEST_F(ScriptEventsTest, ReplacingTheEngineDeletesTheOldOne) {
   eng::ScriptEngineManager::shared()->setScriptEngine(first);
   eng::ScriptEngineManager::shared()->setScriptEngine(first);  // the same: kept
   EXPECT_FALSE(gone);
-  ScriptRecorder::install();
+  RecordingScriptEngine::install();
   EXPECT_TRUE(gone);
 }
 
