@@ -65,34 +65,22 @@ void PelLuaEngine::removeScriptHandler(int handler) { m_stack->removeScriptHandl
 void PelLuaEngine::addSearchPath(const char* dir) { m_stack->addSearchPath(dir); }
 void PelLuaEngine::addLuaLoader(lua_CFunction loader) { m_stack->addLuaLoader(loader); }
 
-int PelLuaEngine::executeString(const char* code) {
-  const int result = m_stack->executeString(code);
-  m_stack->clean();
-  return result;
-}
-
-int PelLuaEngine::executeScriptFile(const char* path) {
-  const int result = m_stack->executeScriptFile(path);
-  m_stack->clean();
-  return result;
-}
-
+int PelLuaEngine::executeString(const char* code) { return cleaned(m_stack->executeString(code)); }
+int PelLuaEngine::executeScriptFile(const char* path) { return cleaned(m_stack->executeScriptFile(path)); }
 int PelLuaEngine::executeGlobalFunction(const char* name) {
-  const int result = m_stack->executeGlobalFunction(name);
-  m_stack->clean();
-  return result;
+  return cleaned(m_stack->executeGlobalFunction(name));
+}
+int PelLuaEngine::executeScriptWithResource(const char* path) {
+  return cleaned(m_stack->executeScriptWithResource(path));
 }
 
-int PelLuaEngine::executeScriptWithResource(const char* path) {
-  const int result = m_stack->executeScriptWithResource(path);
+int PelLuaEngine::cleaned(int result) {
   m_stack->clean();
   return result;
 }
 
 int PelLuaEngine::callHandler(int handler, int numArgs) {
-  const int result = m_stack->executeFunctionByHandler(handler, numArgs);
-  m_stack->clean();
-  return result;
+  return cleaned(m_stack->executeFunctionByHandler(handler, numArgs));
 }
 
 int PelLuaEngine::executeNodeEvent(eng::Node* node, int kind) {

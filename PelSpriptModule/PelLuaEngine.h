@@ -54,6 +54,8 @@ protected:
   PelLuaEngine() {}
 
 private:
+  // Every entry leaves the stack empty: empties it and passes the entry's result on.
+  int cleaned(int result);
   // Calls the handler with the numArgs values on the stack, then empties the stack.
   int callHandler(int handler, int numArgs);
 

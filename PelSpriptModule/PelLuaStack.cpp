@@ -91,6 +91,12 @@ int loadModule(lua_State* L) {
   return -1;
 }
 
+// Script errors are written to the log, not shown; pops the message.
+void logScriptError(lua_State* L) {
+  Dov::XLogError("[LUA ERROR] %s", lua_tostring(L, -1));
+  lua_pop(L, 1);
+}
+
 }  // namespace
 
 CPelLuaStack* CPelLuaStack::create() {
@@ -198,8 +204,7 @@ int CPelLuaStack::executeString(const char* code) {
   if (status == 0) status = protectedCall(0, LUA_MULTRET, 0, "executeString", 227);
   lua_gc(L, LUA_GCCOLLECT, 0);
   if (status != 0) {
-    Dov::XLogError("[LUA ERROR] %s", lua_tostring(L, -1));
-    lua_pop(L, 1);
+    logScriptError(L);
     return 1;
   }
   return 0;
@@ -211,8 +216,7 @@ int CPelLuaStack::executeScriptFile(const char* path) {
   int status = luaL_loadfile(L, path);
   if (status == 0) status = protectedCall(0, LUA_MULTRET, 0, "executeScriptFile", 244);
   if (status != 0) {
-    Dov::XLogError("[LUA ERROR] %s", lua_tostring(L, -1));
-    lua_pop(L, 1);
+    logScriptError(L);
     return 1;
   }
   return 0;
@@ -239,8 +243,7 @@ int CPelLuaStack::executeScriptWithResource(const char* path) {
   if (status == 0) status = protectedCall(0, 0, 0, "executeScriptWithResource", 294);
   if (status != 0) {
     PEL_ASSERT_AT(false, "executeScriptWithResource", 300);
-    Dov::XLogError("[LUA ERROR] %s", lua_tostring(L, -1));
-    lua_pop(L, 1);
+    logScriptError(L);
     return 1;
   }
   return 0;
@@ -255,8 +258,7 @@ int CPelLuaStack::executeGlobalFunction(const char* name) {
     return 0;
   }
   if (protectedCall(0, 1, 0, "executeGlobalFunction", 321) != 0) {
-    Dov::XLogError("[LUA ERROR] %s", lua_tostring(L, -1));
-    lua_pop(L, 1);
+    logScriptError(L);
     return 0;
   }
   int result = 0;
@@ -320,10 +322,7 @@ int CPelLuaStack::executeFunction(int numArgs) {
 
   if (protectedCall(numArgs, 1, handlerIndex, "executeFunction", __LINE__) != 0) {
     // With a message handler the message stays, together with the handler, until clean().
-    if (handlerIndex == 0) {
-      Dov::XLogError("[LUA ERROR] %s", lua_tostring(L, -1));
-      lua_pop(L, 1);
-    }
+    if (handlerIndex == 0) logScriptError(L);
     return 0;
   }
   int result = 0;

@@ -120,25 +120,21 @@ CPelLuaValue CPelLuaValue::stringValue(const char* text) {
   return stringValue(std::string(text ? text : ""));
 }
 
-CPelLuaValue CPelLuaValue::stringValue(const std::string& text) {
+CPelLuaValue CPelLuaValue::stringValue(const std::string& text) { return stringValue(std::string(text)); }
+
+CPelLuaValue CPelLuaValue::stringValue(std::string&& text) {
   CPelLuaValue v;
   v.m_type = CPelLuaValueTypeString;
-  v.m_field.stringValue = new std::string(text);
+  v.m_field.stringValue = new std::string(std::move(text));
   return v;
 }
 
 CPelLuaValue CPelLuaValue::dictValue(const CPelLuaValueDict& dict) {
-  CPelLuaValue v;
-  v.m_type = CPelLuaValueTypeDict;
-  v.m_field.dictValue = new CPelLuaValueDict(dict);
-  return v;
+  return dictValue(CPelLuaValueDict(dict));
 }
 
 CPelLuaValue CPelLuaValue::arrayValue(const CPelLuaValueArray& array) {
-  CPelLuaValue v;
-  v.m_type = CPelLuaValueTypeArray;
-  v.m_field.arrayValue = new CPelLuaValueArray(array);
-  return v;
+  return arrayValue(CPelLuaValueArray(array));
 }
 
 CPelLuaValue CPelLuaValue::dictValue(CPelLuaValueDict&& dict) {

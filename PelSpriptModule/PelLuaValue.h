@@ -36,7 +36,8 @@ public:
   static CPelLuaValue stringValue(const std::string& text);
   static CPelLuaValue dictValue(const CPelLuaValueDict& dict);
   static CPelLuaValue arrayValue(const CPelLuaValueArray& array);
-  // Take the container over instead of copying it (large replies are built bottom-up).
+  // Take the text or container over instead of copying it (large replies are built bottom-up).
+  static CPelLuaValue stringValue(std::string&& text);
   static CPelLuaValue dictValue(CPelLuaValueDict&& dict);
   static CPelLuaValue arrayValue(CPelLuaValueArray&& array);
   // The object must not be null (asserted; a null object gives an Int 0 value).

@@ -7,11 +7,10 @@
 // Receivers and senders are public so that the tables, the tests and the benchmarks reach them;
 // the scripts reach them only through OnNetworkRecv and PostMethod.
 //
-// Adding a message of a family: declare its receiver or sender below (the families still to be
-// built are declared already, each in the section of its source file), describe its records in
-// GameLogicRecords (or file-local when only that file reads them), write the body with the
-// readers of GameRecord.h and the helpers at the end of this class (`post`, `result`,
-// `callLua`), and turn its PENDING row in GameLogicTables.cpp into RECV/RECV_WITH/SEND.
+// Adding a message: declare its receiver or sender below, in the section of its source file,
+// describe its records in GameLogicRecords (or file-local when only that file reads them), write
+// the body with the readers of GameRecord.h and the helpers at the end of this class (`post`,
+// `result`, `callLua`), and give it its RECV/RECV_WITH/SEND row in GameLogicTables.cpp.
 // A receiver always makes the call its scripts wait for, from zeros where the payload is short;
 // a sender sends one packet or none.
 #pragma once

@@ -1,11 +1,8 @@
 // The two dispatch tables of the game session: every opcode from 3 to 155 with its receiver, and
-// the request names in the order PostMethod compares them. A row marked PENDING belongs to a
-// message family whose receiver or sender is not built yet: it is dropped like an ignored row
-// until its family replaces the mark with RECV/SEND.
+// the request names in the order PostMethod compares them.
 #include <cstring>
 #include "GameSource/GameLogic/Game/GameLogic.h"
 #include "GameSource/GameLogic/LogicVariant.h"
-#include "support/Log.h"
 
 namespace {
 
@@ -29,8 +26,6 @@ struct ReceiveRow {
 
 #define RECV(name) on<&CGameLogic::name>, #name
 #define RECV_WITH(name, type, extra) onWith<type, &CGameLogic::name, extra>, #name
-#define PENDING(name) nullptr, #name
-#define PENDING_WITH(name, type, extra) nullptr, #name
 #define IGNORED nullptr, nullptr
 
 constexpr uint16_t kFirstOpcode = 3;
@@ -201,11 +196,10 @@ static_assert(rowsFollowOpcodes(), "one row per opcode from 3 to 155, in order")
 
 struct RequestRow {
   const char* name;
-  void (CGameLogic::*send)(LogicVariant*);  // null: not built yet
+  void (CGameLogic::*send)(LogicVariant*);
 };
 
 #define SEND(name) {#name, &CGameLogic::name}
-#define PENDING_SEND(name) {#name, nullptr}
 
 const RequestRow kRequestTable[] = {
     SEND(PostMethod_HeartbeatCheck),
@@ -327,10 +321,7 @@ void CGameLogic::PostMethod(const char* name, LogicVariant* args) {
   CNetworkLogic::PostMethod(name, args);
   for (const RequestRow& row : kRequestTable) {
     if (!name || std::strcmp(name, row.name) != 0) continue;
-    if (row.send)
-      (this->*row.send)(args);
-    else
-      Dov::XLogError("%s: this request is not built yet; nothing is sent", name);
+    (this->*row.send)(args);
     break;
   }
   if (args) args->release();
