@@ -17,6 +17,8 @@ LUA_FUNCTION tolua_tofunction(lua_State* L, int lo, int def) {
   return eng::lua::retainFunction(L, lo);
 }
 
+void zor_dropfunction(lua_State* L, LUA_FUNCTION handler) { eng::lua::removeFunction(L, handler); }
+
 void zor_pushobject(lua_State* L, void* object, const char* type) {
   if (!eng::lua::pushObject(L, static_cast<eng::Object*>(object), type)) {
     luaL_error(L, "no room on the Lua stack for an object of %s", type);

@@ -13,6 +13,9 @@ typedef int LUA_FUNCTION;
 int tolua_isfunction(lua_State* L, int lo, int def, tolua_Error* err);
 // Registers the function under a new handler id (def when the argument is absent).
 LUA_FUNCTION tolua_tofunction(lua_State* L, int lo, int def);
+// Removes a handler id that tolua_tofunction made for a call that fails before native code
+// could take it over.
+void zor_dropfunction(lua_State* L, LUA_FUNCTION handler);
 
 // Engine objects pushed by bindings. The pointer must point at the eng::Object base, which holds
 // for every bound engine class (eng::Object is the first base along the chain).

@@ -6,17 +6,38 @@
 --    defined behaviour (integers wrap through 64 bits) instead of the C cast from a double.
 --  * Objects of classes derived from eng::Object are pushed as tracked values, which go stale
 --    when the object is destroyed.
+--  * The generated method converts its arguments before it checks its object; when that check
+--    fails, the handler ids just made for function arguments are given back before the error.
 
 _basic['LUA_FUNCTION'] = 'function'
 _basic_ctype['function'] = 'int'
+
+-- The function arguments converted so far in the C function being written.
+local functionArgs = {}
+
+local function rewrite(text)
+  if string.match(text, '^%s*static int$') then functionArgs = {} end
+  text = string.gsub(text, 'tolua_tonumber%(', 'zor_tonumber(')
+  local name = string.match(text, '^%s*LUA_FUNCTION%s+([%w_]+)%s*=.*tolua_tofunction%(')
+  if name then table.insert(functionArgs, name) end
+  if table.getn(functionArgs) > 0 then
+    local indent, raise = string.match(text, '^(%s*)if %(!self%) (tolua_error%(.*;)%s*$')
+    if raise then
+      local drops = {}
+      for _, arg in ipairs(functionArgs) do
+        table.insert(drops, 'zor_dropfunction(tolua_S,' .. arg .. '); ')
+      end
+      text = indent .. 'if (!self) { ' .. table.concat(drops) .. raise .. ' }'
+    end
+  end
+  return text
+end
 
 local generatorOutput = output
 function output(...)
   local args = {...}
   for i, text in ipairs(args) do
-    if type(text) == 'string' then
-      args[i] = string.gsub(text, 'tolua_tonumber%(', 'zor_tonumber(')
-    end
+    if type(text) == 'string' then args[i] = rewrite(text) end
   end
   return generatorOutput(unpack(args))
 end

@@ -30,7 +30,10 @@ void CLogicHandler::OnEnter() { callScriptMethod(ScriptMethod_OnEnter); }
 void CLogicHandler::OnClose() { callScriptMethod(ScriptMethod_OnClose); }
 
 void CLogicHandler::RegisterScriptMethod(const char* name, int handler) {
-  if (!name) return;
+  if (!name) {  // the scripts' nil: stored nowhere, so nobody else would give it back
+    eng::ScriptEngineManager::releaseHandler(handler);
+    return;
+  }
   auto it = m_scriptMethods.find(name);
   if (it != m_scriptMethods.end()) {
     const int old = it->second;

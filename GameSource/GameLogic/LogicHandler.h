@@ -38,6 +38,7 @@ public:
   LogicNode getType() const { return m_type; }
   void PostMethod(const char* name) { PostMethod(name, nullptr); }
   // Stores the handler under the name; a different handler already there is given back first.
+  // Without a name the handler is given back.
   void RegisterScriptMethod(const char* name, int handler);
   // The handler stored under the exact name, or 0.
   int getScriptMethod(const char* name) const;

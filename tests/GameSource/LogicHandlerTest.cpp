@@ -129,6 +129,16 @@ TEST_F(LogicHandlerTest, ScriptsRegisterFunctionsThroughTheBinding) {
   EXPECT_NE(stale.find("invalid 'self' in function 'getType'"), std::string::npos) << stale;
 }
 
+TEST_F(LogicHandlerTest, ANilNameGivesTheHandlerBack) {
+  auto* logic = new CLogicHandler(Logic_Update);
+  expose(logic);
+  const size_t before = eng::lua::functionCount(L);
+  ASSERT_EQ(luatest::run(L, "logic:RegisterScriptMethod(nil, function() end)"), "");
+  EXPECT_EQ(eng::lua::functionCount(L), before);
+  EXPECT_EQ(engine->removed.size(), 1u);
+  logic->release();
+}
+
 TEST_F(LogicHandlerTest, TheLogicNodeConstants) {
   EXPECT_EQ(luatest::eval(L, "{Logic_Update, Logic_Login, Login_Game, Login_Max}"), "{1=0,2=1,3=2,4=3}");
 }
