@@ -5,6 +5,7 @@
 #include <vector>
 #include "GameSource/GameLogic/AccountRoleRecord.h"
 #include "GameSource/GameLogic/LogicVariant.h"
+#include "Network/Opcodes.h"
 #include "Network/SharedSecrets.h"
 #include "platform/android/OperationPlatform.h"
 #include "support/Assert.h"
@@ -27,16 +28,7 @@ const char* const CLoginLogic::ScriptMethod_LoginResult = "LoginResult";
 
 namespace {
 
-enum LoginOpcode : uint16_t {
-  CMD_C2A2C_CREATE_GUEST_ACCOUNT = 5,
-  CMD_C2A2C_CREATE_USER_ACCOUNT = 6,
-  CMD_C2A2C_AUTH_LOGON_CHALLENGE = 7,
-  CMD_C2A2C_AUTH_LOGON_PROOF = 8,
-  CMD_A2C_SYN_ACCOUNT_INFO = 9,
-  CMD_C2A2C_QUERY_SERVER_LIST = 10,
-  CMD_C2A2W2A2C_QUERY_SERVER_USER_INFO = 11,
-  CMD_C2A2W2A2C_QUERY_LOGIN_WORLDSERVER = 12,
-};
+enum LoginOpcode : uint16_t { ZOR_ACCOUNT_OPCODES(ZOR_OPCODE_ENUMERATOR) };
 
 constexpr size_t kRequestReserve = 200;
 constexpr size_t kNameField = 32;  // at most 31 characters and a zero
