@@ -32,24 +32,13 @@ private:
   bool m_consumes;
 };
 
-class LogicHandlerTest : public ::testing::Test {
+class LogicHandlerTest : public zortest::SpyLuaEngineTest {
 protected:
-  void SetUp() override {
-    engine = zortest::SpyLuaEngine::install();
-    L = engine->state();
-  }
-  void TearDown() override {
-    eng::ReleasePool::current().drain();
-    zortest::SpyLuaEngine::uninstall();
-  }
   // Hands the logic object to the scripts as the global `logic`.
   void expose(CLogicHandler* logic) {
     engine->getLuaStack()->pushObject(logic, "CLogicHandler");
     lua_setglobal(L, "logic");
   }
-
-  zortest::SpyLuaEngine* engine = nullptr;
-  lua_State* L = nullptr;
 };
 
 TEST_F(LogicHandlerTest, UnregisteredNamesCallNothing) {

@@ -21,22 +21,15 @@
 
 namespace {
 
-class LuaEngine : public ::testing::Test {
+class LuaEngine : public zortest::SpyLuaEngineTest {
 protected:
   void SetUp() override {
-    engine = zortest::SpyLuaEngine::install();
-    L = engine->state();
+    SpyLuaEngineTest::SetUp();
     record = luatest::recorder(L);
-  }
-  void TearDown() override {
-    eng::ReleasePool::current().drain();
-    zortest::SpyLuaEngine::uninstall();
   }
   std::string received() { return luatest::eval(L, "received"); }
   std::string calls() { return luatest::eval(L, "calls"); }
 
-  zortest::SpyLuaEngine* engine = nullptr;
-  lua_State* L = nullptr;
   int record = 0;
 };
 

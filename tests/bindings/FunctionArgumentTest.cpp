@@ -12,19 +12,7 @@
 
 namespace {
 
-class FunctionArgument : public ::testing::Test {
-protected:
-  void SetUp() override {
-    engine = zortest::SpyLuaEngine::install();
-    L = engine->state();
-  }
-  void TearDown() override {
-    eng::ReleasePool::current().drain();
-    zortest::SpyLuaEngine::uninstall();
-  }
-  zortest::SpyLuaEngine* engine = nullptr;
-  lua_State* L = nullptr;
-};
+using FunctionArgument = zortest::SpyLuaEngineTest;
 
 TEST_F(FunctionArgument, ACallOnADestroyedObjectKeepsNoHandler) {
   // The script value `gone` is left over from an object that was destroyed.

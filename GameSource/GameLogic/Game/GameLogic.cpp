@@ -163,11 +163,11 @@ void CGameLogic::RecvSystemNotifyMsg(CNetPacket& packet) {
   notice["idMsg"] = integer(r.u16());
   LuaList params;
   for (int i = 0; i < 6; ++i) params.push_back(integer(static_cast<int32_t>(r.u32())));
-  notice["uiParam"] = array(params);
+  notice["uiParam"] = array(std::move(params));
   LuaList texts;
   texts.push_back(text(r.text()));
   texts.push_back(text(r.text()));
-  notice["strParam"] = array(texts);
+  notice["strParam"] = array(std::move(texts));
   callLua(ScriptMethod_GSSystemNotifyMsg, dict(notice));
 }
 
@@ -245,7 +245,7 @@ void CGameLogic::RoleHeroList(CNetPacket& packet) {
   uint8_t count = r.u8();
   LuaList heroes;
   r.each(HeroData, count, [&](const uint8_t* hero) { ReceiveGeneralInfo(heroes, hero, true); });
-  callLua(ScriptMethod_GSRoleGeneral, array(heroes), boolean(page == pages));
+  callLua(ScriptMethod_GSRoleGeneral, array(std::move(heroes)), boolean(page == pages));
 }
 
 void CGameLogic::CreatRoleHeroResult(CNetPacket& packet) {
@@ -254,7 +254,7 @@ void CGameLogic::CreatRoleHeroResult(CNetPacket& packet) {
   if (created != 0) {
     LuaList heroes;
     ReceiveGeneralInfo(heroes, r.recordBytes(HeroData), true);
-    callLua(ScriptMethod_GSRoleGeneral, array(heroes), boolean(true));
+    callLua(ScriptMethod_GSRoleGeneral, array(std::move(heroes)), boolean(true));
   }
   callScriptMethod<bool>(ScriptMethod_GSCreatHeroReult, created != 0);
 }
@@ -263,14 +263,14 @@ void CGameLogic::RoleHeroInfo(CNetPacket& packet) {
   Reader r(packet, __func__);
   LuaList heroes;
   ReceiveGeneralInfo(heroes, r.recordBytes(HeroData), true);
-  callLua(ScriptMethod_GSRoleGeneral, array(heroes), boolean(false));
+  callLua(ScriptMethod_GSRoleGeneral, array(std::move(heroes)), boolean(false));
 }
 
 void CGameLogic::RecvUserHeroBasicInfo(CNetPacket& packet) {
   Reader r(packet, __func__);
   LuaList heroes;
   ReceiveGeneralInfo(heroes, r.recordBytes(HeroData, kHeroBasicFields), false);
-  callLua(ScriptMethod_GSRoleGeneral, array(heroes), boolean(false), boolean(true));
+  callLua(ScriptMethod_GSRoleGeneral, array(std::move(heroes)), boolean(false), boolean(true));
 }
 
 // ---- buildings
@@ -293,14 +293,14 @@ void CGameLogic::StructureBaseInfoList(CNetPacket& packet) {
   uint8_t count = r.u8();
   LuaList buildings;
   r.each(EdificeData, count, [&](const uint8_t* b) { RecvStructureBaseHelp(buildings, b); });
-  callLua(ScriptMethod_GSStructureInfo, array(buildings), boolean(true));
+  callLua(ScriptMethod_GSStructureInfo, array(std::move(buildings)), boolean(true));
 }
 
 void CGameLogic::StructureBaseInfo(CNetPacket& packet) {
   Reader r(packet, __func__);
   LuaList buildings;
   RecvStructureBaseHelp(buildings, r.recordBytes(EdificeData));
-  callLua(ScriptMethod_GSStructureInfo, array(buildings), boolean(false));
+  callLua(ScriptMethod_GSStructureInfo, array(std::move(buildings)), boolean(false));
 }
 
 // ---- items
@@ -350,7 +350,7 @@ void CGameLogic::RecvItemSanpInfoList(CNetPacket& packet) {
   Reader::Page page = r.page();
   LuaList items;
   r.each(ItemSnapData, page.count, [&](const uint8_t* item) { RecvItemSanpInfoToLua(items, item); });
-  callLua(ScriptMethod_GSItemSanpInfo, array(items), integer(total), boolean(page.last()),
+  callLua(ScriptMethod_GSItemSanpInfo, array(std::move(items)), integer(total), boolean(page.last()),
           boolean(true));
 }
 
@@ -358,14 +358,14 @@ void CGameLogic::RecvItemSanpInfo(CNetPacket& packet) {
   Reader r(packet, __func__);
   LuaList items;
   if (r.remaining()) RecvItemSanpInfoToLua(items, r.recordBytes(ItemSnapData));
-  callLua(ScriptMethod_GSItemSanpInfo, array(items));
+  callLua(ScriptMethod_GSItemSanpInfo, array(std::move(items)));
 }
 
 void CGameLogic::RecvItemDetails(CNetPacket& packet) {
   Reader r(packet, __func__);
   LuaList items;
   if (r.remaining()) ReceiveItemDetialHelp(items, r.recordBytes(ItemData));
-  callLua(ScriptMethod_GSItemDetails, array(items));
+  callLua(ScriptMethod_GSItemDetails, array(std::move(items)));
 }
 
 void CGameLogic::RecvGeneralEquipList(CNetPacket& packet) {
@@ -374,7 +374,7 @@ void CGameLogic::RecvGeneralEquipList(CNetPacket& packet) {
   uint8_t count = r.u8();
   LuaList items;
   r.each(ItemData, count, [&](const uint8_t* item) { ReceiveItemDetialHelp(items, item); });
-  callLua(ScriptMethod_GSItemDetails, array(items), int64(hero));
+  callLua(ScriptMethod_GSItemDetails, array(std::move(items)), int64(hero));
 }
 
 void CGameLogic::RecvDeleteItemByID(CNetPacket& packet) {
@@ -529,7 +529,7 @@ void CGameLogic::RecvEmailArrivalMsg(CNetPacket& packet) {
   Reader r(packet, __func__);
   LuaList mails;
   RecvEmailHelp(mails, r.recordBytes(EmailInfo, 1), 1);
-  callLua(ScriptMethod_GSRecvEmailInfo, array(mails), integer(1));
+  callLua(ScriptMethod_GSRecvEmailInfo, array(std::move(mails)), integer(1));
 }
 
 void CGameLogic::RecvEmailTitleList(CNetPacket& packet) {
@@ -540,7 +540,7 @@ void CGameLogic::RecvEmailTitleList(CNetPacket& packet) {
   uint8_t count = r.u8();
   LuaList mails;
   r.each(EmailInfo, count, [&](const uint8_t* mail) { RecvEmailHelp(mails, mail, 1); }, 1);
-  callLua(ScriptMethod_GSRecvEmailInfo, array(mails), integer(2), integer(a), integer(b));
+  callLua(ScriptMethod_GSRecvEmailInfo, array(std::move(mails)), integer(2), integer(a), integer(b));
 }
 
 void CGameLogic::RecvEmailDetail(CNetPacket& packet) {
@@ -548,7 +548,7 @@ void CGameLogic::RecvEmailDetail(CNetPacket& packet) {
   int level = r.u8();
   LuaList mails;
   if (level > 0) RecvEmailHelp(mails, r.recordBytes(EmailInfo, std::min(level, 3)), level);
-  callLua(ScriptMethod_GSRecvEmailInfo, array(mails), integer(3));
+  callLua(ScriptMethod_GSRecvEmailInfo, array(std::move(mails)), integer(3));
 }
 
 void CGameLogic::RecvEmailAttachments(CNetPacket& packet) {
@@ -657,7 +657,7 @@ void CGameLogic::RecvSynTempData(CNetPacket& packet) {
   Reader r(packet, __func__);
   LuaList data;
   RecvTempDataHelp(data, r.recordBytes(UserTmpData));
-  callLua("GSSynTempData", array(data));
+  callLua("GSSynTempData", array(std::move(data)));
 }
 
 // ---- arena, stage NPC scores, novice guide

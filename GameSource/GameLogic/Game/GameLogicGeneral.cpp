@@ -408,7 +408,7 @@ void CGameLogic::RecvGoodsList(CNetPacket& packet) {
   Reader::Page page = r.page();
   LuaList goods = r.records(ShopGoodsData, page.count);
   // The last-page flag comes first here.
-  callLua("GSGoodsList", boolean(page.last()), integer(a), array(goods));
+  callLua("GSGoodsList", boolean(page.last()), integer(a), array(std::move(goods)));
 }
 
 void CGameLogic::RecvBuyShopGoods(CNetPacket& packet) {
@@ -467,14 +467,14 @@ void CGameLogic::RecvTaskList(CNetPacket& packet) {
   int16_t count = r.i16();  // signed: a negative count gives no task
   LuaList tasks;
   r.each(TaskData, count, [&](const uint8_t* task) { AddTaskHelp(tasks, task); });
-  callLua("GSTaskList", array(tasks));
+  callLua("GSTaskList", array(std::move(tasks)));
 }
 
 void CGameLogic::RecvUpdateTask(CNetPacket& packet) {
   Reader r(packet, __func__);
   LuaList tasks;
   AddTaskHelp(tasks, r.recordBytes(TaskData));
-  callLua("GSTaskList", array(tasks), boolean(true));
+  callLua("GSTaskList", array(std::move(tasks)), boolean(true));
 }
 
 void CGameLogic::RecvTaskAward(CNetPacket& packet) {
@@ -509,7 +509,7 @@ void CGameLogic::RecvSynAwardList(CNetPacket& packet) {
   LuaList awards;
   r.each(AwardRecord(0), count, [&](const uint8_t* award) { RecvAwardHelp(awards, award, 0); });
   callLua("GSSynAwardList", integer(a), integer(b), integer(c), integer(d),
-          int64(static_cast<int64_t>(e)), array(awards));
+          int64(static_cast<int64_t>(e)), array(std::move(awards)));
 }
 
 // ---- queues, hero attributes, wash points and masks
@@ -581,7 +581,7 @@ void CGameLogic::RecvMaskInfo(CNetPacket& packet) {
   uint8_t type = r.u8();
   LuaList masks;
   if (const Record* block = maskBlock(type)) RecvMaskInfoHelp(masks, type, r.recordBytes(*block));
-  callLua("GSMaskInfo", array(masks));
+  callLua("GSMaskInfo", array(std::move(masks)));
 }
 
 void CGameLogic::RecvAllMaskInfo(CNetPacket& packet) {
@@ -591,7 +591,7 @@ void CGameLogic::RecvAllMaskInfo(CNetPacket& packet) {
   LuaList masks;
   for (int type = EM_MASK_TYPE_BEGIN; type < EM_MASK_TYPE_END; ++type)
     RecvMaskInfoHelp(masks, type, r.recordBytes(*maskBlock(type)));
-  callLua("GSMaskInfo", array(masks));
+  callLua("GSMaskInfo", array(std::move(masks)));
 }
 
 void CGameLogic::RecvGeneralWashPointRet(CNetPacket& packet) {
@@ -772,7 +772,7 @@ void CGameLogic::RecvSynAppiontInfo(CNetPacket& packet) {
   uint8_t count = r.u8();
   LuaList data;
   r.each(UserTmpData, count, [&](const uint8_t* d) { RecvTempDataHelp(data, d); });
-  callLua("GSRecvSynAppiontInfo", array(data));
+  callLua("GSRecvSynAppiontInfo", array(std::move(data)));
 }
 
 void CGameLogic::RecvAppiontAwardList(CNetPacket& packet) {

@@ -23,7 +23,7 @@ CPelLuaValue stageMask(const uint8_t* field) {
   std::memcpy(&mask, field, sizeof mask);
   LuaList bits;
   for (; mask != 0; mask >>= 1) bits.push_back(boolean(mask & 1));
-  return array(bits);
+  return array(std::move(bits));
 }
 
 const Field kInstance[] = {
@@ -296,14 +296,14 @@ void CGameLogic::RecvInstanceList(CNetPacket& packet) {
   if (count == 0) return;
   LuaList instances;
   r.each(InstanceData, count, [&](const uint8_t* p) { RecvInstanceHelp(instances, p); });
-  callLua(ScriptMethod_GSInstanceList, array(instances), integer(second));
+  callLua(ScriptMethod_GSInstanceList, array(std::move(instances)), integer(second));
 }
 
 void CGameLogic::RecvInstanceInfo(CNetPacket& packet) {
   Reader r(packet, __func__);
   LuaList instances;
   RecvInstanceHelp(instances, r.recordBytes(InstanceData));
-  callLua(ScriptMethod_GSInstanceList, array(instances));
+  callLua(ScriptMethod_GSInstanceList, array(std::move(instances)));
 }
 
 void CGameLogic::RecvActivationInstance(CNetPacket& packet) {
@@ -380,7 +380,7 @@ void CGameLogic::RecvCitysData(CNetPacket& packet, bool isList) {
     r.each(CityInfo, r.u8(), [&](const uint8_t* p) { RecvCitysDataHelp(cities, p); });
   else
     RecvCitysDataHelp(cities, r.recordBytes(CityInfo));
-  callLua("GSRecvCitysData", array(cities), boolean(isList));
+  callLua("GSRecvCitysData", array(std::move(cities)), boolean(isList));
 }
 
 void CGameLogic::RecvCitysPlayerData(CNetPacket& packet, bool isList) {
@@ -390,7 +390,7 @@ void CGameLogic::RecvCitysPlayerData(CNetPacket& packet, bool isList) {
     r.each(CityUserInfo, r.u8(), [&](const uint8_t* p) { RecvCitysPlayerDataHelp(users, p); });
   else
     RecvCitysPlayerDataHelp(users, r.recordBytes(CityUserInfo));
-  callLua("GSRecvCitysPlayerData", array(users), boolean(isList));
+  callLua("GSRecvCitysPlayerData", array(std::move(users)), boolean(isList));
 }
 
 void CGameLogic::RecvCitysMoveRes(CNetPacket& packet) {
@@ -449,7 +449,7 @@ void CGameLogic::RecvTopList(CNetPacket& packet, bool snapshot) {
          snapshot ? kAllFields : kTopListPageFields);
   // The array comes last here.
   callLua("GSRecvSynTopListData", integer(first), integer(second), integer(third),
-          integer(fourth), boolean(snapshot), array(entries));
+          integer(fourth), boolean(snapshot), array(std::move(entries)));
 }
 
 void CGameLogic::RecvSynTopListData(CNetPacket& packet) { RecvTopList(packet, false); }
@@ -516,7 +516,7 @@ void CGameLogic::RecvTeamBattleMsg(CNetPacket& packet) {
         uint16_t count = r.u16();
         LuaList teams;
         r.each(TeamDetails, count, [&](const uint8_t* p) { RecvTeamInfoHelp(teams, p, 2); });
-        d["TeamData"] = array(teams);
+        d["TeamData"] = array(std::move(teams));
         break;
       }
       case 1000: {
@@ -524,8 +524,8 @@ void CGameLogic::RecvTeamBattleMsg(CNetPacket& packet) {
         LuaList teams, members;
         RecvTeamInfoHelp(teams, r.recordBytes(TeamDetails), 2);
         r.each(TeamMemberData, count, [&](const uint8_t* p) { RecvTeamMemberInfoHelp(members, p, true); });
-        d["TeamData"] = array(teams);
-        d["MemberData"] = array(members);
+        d["TeamData"] = array(std::move(teams));
+        d["MemberData"] = array(std::move(members));
         break;
       }
       case 1001: {
@@ -535,7 +535,7 @@ void CGameLogic::RecvTeamBattleMsg(CNetPacket& packet) {
         r.each(TeamMemberData, count,
                [&](const uint8_t* p) { RecvTeamMemberInfoHelp(members, p, false); },
                kTeamMemberShortFields);
-        d["MemberData"] = array(members);
+        d["MemberData"] = array(std::move(members));
         break;
       }
       case 1002: {
@@ -548,7 +548,7 @@ void CGameLogic::RecvTeamBattleMsg(CNetPacket& packet) {
         d = dictOf(r.record(TeamId));
         LuaList members;
         RecvTeamMemberInfoHelp(members, r.recordBytes(TeamMemberData), true);
-        d["MemberData"] = array(members);
+        d["MemberData"] = array(std::move(members));
         break;
       }
       case 1004: d = dictOf(r.record(TeamTarget)); break;
@@ -588,7 +588,7 @@ void CGameLogic::RecvTeamBattleMsg(CNetPacket& packet) {
           roundDict["roundData"] = array(r.records(RoundAction, actions));
           bigRounds.push_back(dict(roundDict));
         }
-        d["BigRoundData"] = array(bigRounds);
+        d["BigRoundData"] = array(std::move(bigRounds));
         break;
       }
       case 3003: {

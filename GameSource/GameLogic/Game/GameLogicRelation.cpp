@@ -289,7 +289,7 @@ void CGameLogic::RecvGuildTitleList(Reader& r, uint16_t subCommand) {
   uint8_t count = r.u8();
   LuaList guilds;
   r.each(GuildInfo, count, [&](const uint8_t* p) { RecvGuildListHelp(guilds, p, false); });
-  callLua("GSGuildTitleList", integer(subCommand), array(guilds), integer(c));
+  callLua("GSGuildTitleList", integer(subCommand), array(std::move(guilds)), integer(c));
 }
 
 void CGameLogic::RecvGuildMemberList(Reader& r, uint16_t subCommand) {
@@ -300,7 +300,7 @@ void CGameLogic::RecvGuildMemberList(Reader& r, uint16_t subCommand) {
   uint8_t count = r.u8();
   LuaList members;
   r.each(MemberInfo, count, [&](const uint8_t* p) { RecvGuildMemberInfoHelp(members, p); });
-  callLua("GSGuildMemberList", integer(subCommand), array(members),
+  callLua("GSGuildMemberList", integer(subCommand), array(std::move(members)),
           integer(static_cast<int32_t>(d)));
 }
 
@@ -308,7 +308,7 @@ void CGameLogic::RecvGuildApplyList(Reader& r, uint16_t subCommand) {
   uint8_t count = r.u8();
   LuaList guilds;
   r.each(GuildInfo, count, [&](const uint8_t* p) { RecvGuildListHelp(guilds, p, false); });
-  callLua("GuildApplyList", integer(subCommand), array(guilds));
+  callLua("GuildApplyList", integer(subCommand), array(std::move(guilds)));
 }
 
 void CGameLogic::RecvGuildInfo(Reader& r, uint16_t subCommand) {
@@ -317,7 +317,7 @@ void CGameLogic::RecvGuildInfo(Reader& r, uint16_t subCommand) {
   size_t available = r.remaining();
   LuaList guilds;
   RecvGuildListHelp(guilds, r.recordBytes(GuildDetail), true, available);
-  callLua("GSGuildInfo", integer(subCommand), array(guilds));
+  callLua("GSGuildInfo", integer(subCommand), array(std::move(guilds)));
 }
 
 void CGameLogic::RecvGuildDonate(Reader& r, uint16_t subCommand) {
@@ -335,14 +335,14 @@ void CGameLogic::RecvGuildLogList(Reader& r, uint16_t subCommand) {
 void CGameLogic::RecvGuildMemberInfo(Reader& r, uint16_t subCommand) {
   LuaList members;
   RecvGuildMemberInfoHelp(members, r.recordBytes(MemberInfo));
-  callLua("GSGuildMemberList", integer(subCommand), array(members));
+  callLua("GSGuildMemberList", integer(subCommand), array(std::move(members)));
 }
 
 void CGameLogic::RecvFindGuildInfo(Reader& r, uint16_t subCommand) {
   uint8_t count = r.u8();
   LuaList guilds;
   r.each(GuildInfo, count, [&](const uint8_t* p) { RecvGuildListHelp(guilds, p, false); });
-  callLua("GSFindGuildInfo", integer(subCommand), array(guilds));
+  callLua("GSFindGuildInfo", integer(subCommand), array(std::move(guilds)));
 }
 
 void CGameLogic::RecvGuidNotifyMsg(CNetPacket& packet) {
@@ -402,7 +402,7 @@ void CGameLogic::RecvFriendReclist(CNetPacket& packet) {
   uint8_t count = r.u8();
   LuaList friends;
   r.each(FriendRecommend, count, [&](const uint8_t* p) { RecvFriendRecHelp(friends, p); });
-  callLua("GSFriendReclist", array(friends));
+  callLua("GSFriendReclist", array(std::move(friends)));
 }
 
 void CGameLogic::RecvFindFriend(CNetPacket& packet) {
@@ -414,14 +414,14 @@ void CGameLogic::RecvFindFriend(CNetPacket& packet) {
   }
   LuaList friends;
   RecvFriendRecHelp(friends, r.recordBytes(FriendRecommend));
-  callLua("GSFindFreindInfo", integer(found), array(friends));
+  callLua("GSFindFreindInfo", integer(found), array(std::move(friends)));
 }
 
 void CGameLogic::RecvRelationData(CNetPacket& packet) {
   Reader r(packet, __func__);
   LuaList relations;
   RecvRelationDataHelp(relations, r.recordBytes(RelationData));
-  callLua("GSRelationList", array(relations), boolean(true));
+  callLua("GSRelationList", array(std::move(relations)), boolean(true));
 }
 
 void CGameLogic::RecvRelationList(CNetPacket& packet) {
@@ -430,7 +430,7 @@ void CGameLogic::RecvRelationList(CNetPacket& packet) {
   uint16_t count = r.u16();
   LuaList relations;
   r.each(RelationData, count, [&](const uint8_t* p) { RecvRelationDataHelp(relations, p); });
-  callLua("GSRelationList", array(relations), boolean(false), integer(a));
+  callLua("GSRelationList", array(std::move(relations)), boolean(false), integer(a));
 }
 
 void CGameLogic::RecvBuildRelationShip(CNetPacket& packet) {
@@ -473,7 +473,7 @@ void CGameLogic::RecvSynEventData(CNetPacket& packet) {
   Reader r(packet, __func__);
   LuaList events;
   RecvHandleEventHelp(events, r.recordBytes(EventData));
-  callLua("GSSynEventDataList", array(events), boolean(true));
+  callLua("GSSynEventDataList", array(std::move(events)), boolean(true));
 }
 
 void CGameLogic::RecvSynEventDataList(CNetPacket& packet) {
@@ -482,7 +482,7 @@ void CGameLogic::RecvSynEventDataList(CNetPacket& packet) {
   uint16_t count = r.u16();
   LuaList events;
   r.each(EventData, count, [&](const uint8_t* p) { RecvHandleEventHelp(events, p); });
-  callLua("GSSynEventDataList", array(events), boolean(false), integer(a));
+  callLua("GSSynEventDataList", array(std::move(events)), boolean(false), integer(a));
 }
 
 void CGameLogic::RecvHandleEvent(CNetPacket& packet) {
@@ -502,6 +502,6 @@ void CGameLogic::RecvVisitFriendMainCityRes(CNetPacket& packet) {
   LuaList buildings;
   r.each(GameRecords::EdificeData, count,
          [&](const uint8_t* p) { RecvStructureBaseHelp(buildings, p); });
-  visit["edificeData"] = array(buildings);
+  visit["edificeData"] = array(std::move(buildings));
   callLua("GSVisitFriendMainCityRes", dict(visit));
 }

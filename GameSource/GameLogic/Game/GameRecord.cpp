@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include "GameSource/GameLogic/LogicVariant.h"
 #include "engine/Array.h"
 #include "support/Assert.h"
@@ -75,7 +76,7 @@ void addField(LuaDict& out, const Field& f, const uint8_t* record, size_t length
         LuaList items;
         for (uint16_t i = 0; i < f.n; ++i)
           items.push_back(toDict(*f.nested, p + i * f.nested->size, f.nested->size));
-        out[f.key] = array(items);
+        out[f.key] = array(std::move(items));
       }
       return;
     default:
@@ -85,7 +86,7 @@ void addField(LuaDict& out, const Field& f, const uint8_t* record, size_t length
         LuaList items;
         size_t step = scalarWidth(f.kind);
         for (uint16_t i = 0; i < f.n; ++i) items.push_back(scalar(f.kind, p + i * step));
-        out[f.key] = array(items);
+        out[f.key] = array(std::move(items));
       }
       return;
   }
@@ -135,14 +136,14 @@ size_t requiredSize(const Record& record, int fieldLimit) {
   return end;
 }
 
-CPelLuaValue array(const LuaList& values) { return CPelLuaValue::arrayValue(values); }
-CPelLuaValue dict(const LuaDict& entries) { return CPelLuaValue::dictValue(entries); }
+CPelLuaValue array(LuaList values) { return CPelLuaValue::arrayValue(std::move(values)); }
+CPelLuaValue dict(LuaDict entries) { return CPelLuaValue::dictValue(std::move(entries)); }
 
 CPelLuaValue toDict(const Record& record, const uint8_t* bytes, size_t length, int fieldLimit) {
   LuaDict out;
   int count = fieldLimit < 0 ? record.fieldCount : std::min<int>(fieldLimit, record.fieldCount);
   for (int i = 0; i < count; ++i) addField(out, record.fields[i], bytes, length);
-  return dict(out);
+  return dict(std::move(out));
 }
 
 eng::Array* toVariants(const Record& record, const uint8_t* bytes, size_t length) {

@@ -103,8 +103,9 @@ eng::Array* toVariants(const Record& record, const uint8_t* bytes, size_t length
 inline CPelLuaValue integer(int64_t v) { return CPelLuaValue::intValue(static_cast<int32_t>(v)); }
 inline CPelLuaValue int64(int64_t v) { return CPelLuaValue::int64Value(v); }
 inline CPelLuaValue boolean(bool v) { return CPelLuaValue::booleanValue(v); }
-CPelLuaValue array(const LuaList& values);
-CPelLuaValue dict(const LuaDict& entries);
+// By value: a temporary list or dictionary is moved in, not copied.
+CPelLuaValue array(LuaList values);
+CPelLuaValue dict(LuaDict entries);
 
 class Reader {
 public:
