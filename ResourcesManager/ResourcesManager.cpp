@@ -1,11 +1,9 @@
 #include "ResourcesManager/ResourcesManager.h"
 
-#include <json/reader.h>
 #include <tinyxml2.h>
 
 #include <cstring>
-#include <exception>
-#include <memory>
+#include <string>
 
 #include "support/Assert.h"
 #include "support/JsonDictionary.h"
@@ -108,20 +106,8 @@ bool ResourcesManager::loadJSON(const char* path, JsonDictionary& dictionary) {
   const std::string text = content ? std::string(content, stream->getSize()) : std::string();
   delete stream;
   if (!content) return false;
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::string errors;
-  bool parsed = false;
-  // The reader throws for some hostile texts (nesting beyond its limit).
-  try {
-    parsed = reader->parse(text.data(), text.data() + text.size(), &dictionary, &errors);
-  } catch (const std::exception& e) {
-    errors = e.what();
-  }
-  if (!parsed) {
-    dictionary = JsonDictionary();
-    Dov::XLogError("ResourcesManager [loadJSON] %s: %s", path, errors.c_str());
-  }
+  bool parsed = dictionary.Parse(text.data(), text.size(), true, errors);
+  if (!parsed) Dov::XLogError("ResourcesManager [loadJSON] %s: %s", path, errors.c_str());
   return parsed;
 }

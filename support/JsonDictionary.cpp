@@ -10,21 +10,24 @@
 
 JsonDictionary::JsonDictionary(const char* text) {
   if (!text || !*text) return;
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::string errors;
+  if (!Parse(text, std::strlen(text), false, errors)) Dov::XLogError("JsonDictionary: %s", errors.c_str());
+}
+
+bool JsonDictionary::Parse(const char* bytes, size_t length, bool keepComments, std::string& errors) {
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = keepComments;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  errors.clear();
   bool parsed = false;
   // The reader throws for some hostile texts (nesting deeper than its stack limit).
   try {
-    parsed = reader->parse(text, text + std::strlen(text), this, &errors);
+    parsed = reader->parse(bytes, bytes + length, this, &errors);
   } catch (const std::exception& e) {
     errors = e.what();
   }
-  if (!parsed) {
-    Json::Value::operator=(Json::Value());
-    Dov::XLogError("JsonDictionary: %s", errors.c_str());
-  }
+  if (!parsed) Json::Value::operator=(Json::Value());
+  return parsed;
 }
 
 bool JsonDictionary::Save(const char* path) const {

@@ -21,6 +21,28 @@ TEST(JsonDictionary, NothingToParseOrAParseErrorGivesNull) {
   EXPECT_TRUE(JsonDictionary(deep.c_str()).isNull()) << "deep nesting is refused, not recursed into";
 }
 
+TEST(JsonDictionary, ParseReadsOnlyTheGivenBytesAndKeepsCommentsWhenAsked) {
+  const std::string bytes = "// note\n{\"a\": 1}";
+  const std::string padded = bytes + " trailing junk";
+  struct Case {
+    bool keepComments;
+    bool commented;
+  } cases[] = {{true, true}, {false, false}};
+  for (const Case& c : cases) {
+    JsonDictionary d;
+    std::string errors = "stale";
+    ASSERT_TRUE(d.Parse(padded.data(), bytes.size(), c.keepComments, errors)) << errors;
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(d["a"].asInt(), 1);
+    EXPECT_EQ(d.hasComment(Json::commentBefore), c.commented) << c.keepComments;
+  }
+  JsonDictionary d("{\"keep\": 1}");
+  std::string errors;
+  EXPECT_FALSE(d.Parse(bytes.data(), bytes.size() - 1, true, errors)) << "the closing brace is past the length";
+  EXPECT_TRUE(d.isNull());
+  EXPECT_NE(errors, "");
+}
+
 TEST(JsonDictionary, SaveWritesTheValueAndReportsFailure) {
   zortest::TempDir dir;
   JsonDictionary d("{\"name\": \"\xE5\xBC\xA0\", \"level\": 3}");
