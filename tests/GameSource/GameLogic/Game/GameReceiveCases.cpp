@@ -5,6 +5,7 @@
 #include "GameSource/GameLogic/Game/GameRecordsFixtures.h"
 #include "androidhost/AndroidLog.h"
 #include "config/ClientSettings.h"
+#include "fixtures/TestBytes.h"
 
 namespace gametest {
 
@@ -15,8 +16,8 @@ std::string title(const Rec& t) { return D({{"title", t.dict()}}); }
 // The check code of the game server's reply, computed with zlib alone.
 int32_t checkCode(uint32_t d, uint32_t e) {
   std::string bytes = Bytes().u32(d).u32(e).str();
-  for (size_t i = 0; i < sizeof kTestCipherKeyHex - 1; i += 2)
-    bytes += static_cast<char>(std::stoi(std::string(kTestCipherKeyHex + i, 2), nullptr, 16));
+  std::vector<uint8_t> key = zortest::FromHex(kTestCipherKeyHex);
+  bytes.append(key.begin(), key.end());
   bytes += kTestPasswordSalt;
   bytes += '\0';
   return static_cast<int32_t>(

@@ -3,13 +3,12 @@
 // hero list before its callback) and hostile frames that leave the connection usable.
 #include <gtest/gtest.h>
 #include <zlib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include "GameSource/GameLogic/Game/GameLogic.h"
 #include "GameSource/GameLogic/Game/GameReceiveCases.h"
 #include "GameSource/GameLogic/Game/GameSessionPeer.h"
 #include "androidhost/AndroidLog.h"
+#include "fixtures/Loopback.h"
+#include "fixtures/TestBytes.h"
 
 using namespace gametest;
 
@@ -18,16 +17,10 @@ namespace {
 // The peer's fixed values in its check reply and role record (tests/peers/login_peer.py).
 constexpr uint32_t kPeerD = 0x11223344, kPeerE = 0x55667788, kPeerRoleId = 4242;
 
-std::vector<uint8_t> fromHex(const std::string& hex) {
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return out;
-}
-
 // The check code computed here with zlib alone, from the values the peer shares.
 int32_t expectedCheck(const GameSessionPeer& peer, uint32_t d, uint32_t e) {
   std::string bytes = Bytes().u32(d).u32(e).str();
-  std::vector<uint8_t> key = fromHex(peer.keyHex());
+  std::vector<uint8_t> key = zortest::FromHex(peer.keyHex());
   bytes.append(key.begin(), key.end());
   bytes += peer.salt();
   bytes += '\0';
@@ -61,18 +54,12 @@ TEST(GameSession, KeysTheCipherBeforeTheConnectCallback) {
 }
 
 TEST(GameSession, FailedConnectOnlyReportsIt) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);  // nothing listens there now
+  int port = zortest::unusedLoopbackPort();
+  ASSERT_GT(port, 0);
   GameSessionPeer peer("game");
   LuaSession& s = peer.session();
   s.takeCalls();
-  s.run("gl:Connect('127.0.0.1', " + std::to_string(ntohs(addr.sin_port)) + ", 0)");
+  s.run("gl:Connect('127.0.0.1', " + std::to_string(port) + ", 0)");
   std::vector<std::string> seen;
   EXPECT_TRUE(s.tickUntil([&] { return hasCall(s, seen, "OnNetworkConnectResult"); }));
   EXPECT_EQ(seen.back(), Call("OnNetworkConnectResult", {N(1)}));

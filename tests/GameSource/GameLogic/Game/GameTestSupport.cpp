@@ -10,6 +10,7 @@
 #include "engine/ReleasePool.h"
 #include "engine/ScriptEngineInterface.h"
 #include "fixtures/LuaTestUtil.h"
+#include "fixtures/TestBytes.h"
 
 namespace gametest {
 
@@ -38,13 +39,7 @@ Bytes Bytes::cut(size_t n) const {
 }
 
 std::string Bytes::hex() const {
-  std::string out;
-  char buf[4];
-  for (unsigned char c : m_data) {
-    std::snprintf(buf, sizeof buf, "%02x", c);
-    out += buf;
-  }
-  return out;
+  return zortest::Hex(reinterpret_cast<const uint8_t*>(m_data.data()), m_data.size());
 }
 
 std::string N(int64_t v) { return std::to_string(v); }
