@@ -11,6 +11,7 @@
 
 #include "ResourcesManager/Bundle/BlockCodec.h"
 #include "ResourcesManager/Bundle/BundleCrypt.h"
+#include "ResourcesManager/Bundle/BundleFormats.h"
 
 namespace bundle {
 namespace {
@@ -215,11 +216,14 @@ bool MpqArchive::loadTable(uint64_t position, uint64_t storedBytes, uint32_t cou
                            std::vector<uint32_t>* words, std::string* error) {
   const uint64_t fileSize = m_source->size();
   const uint64_t plainBytes = uint64_t(count) * 16;
-  words->assign(size_t(count) * 4, 0);
+  words->clear();
   if (count == 0) return true;
-  if (storedBytes > plainBytes || storedBytes == 0) return fail(error, std::string(keyName) + " has a bad size");
+  // The count comes from the header: checked against the stored bytes before anything is sized by it.
+  if (storedBytes > plainBytes || storedBytes == 0 || plainBytes > storedBytes * kMaxExpansion)
+    return fail(error, std::string(keyName) + " has a bad size");
   if (!inside(m_headerOffset, position, fileSize) || !inside(m_headerOffset + position, storedBytes, fileSize))
     return fail(error, std::string(keyName) + " lies outside the archive");
+  words->assign(size_t(count) * 4, 0);
   std::vector<uint8_t> stored(storedBytes);
   if (!m_source->readAt(m_headerOffset + position, stored.data(), stored.size())) return fail(error, "cannot read the archive");
   BundleCrypt::DecryptBlock(stored.data(), static_cast<unsigned>(stored.size()),
@@ -287,11 +291,13 @@ std::unique_ptr<MpqFile> MpqArchive::openEntry(const char* name, uint16_t locale
     return refuse("entry lies outside the archive");
   const bool compressed = (block.flags & (kFileCompress | kFileImplode)) != 0;
   if (!compressed && block.storedSize < block.size) return refuse("stored size smaller than the file");
-  if (block.flags & kFileSingleUnit) {
-    // Nothing bounds a single block's expansion; beyond zlib's limit it is taken as damage.
-    if (compressed && block.size > 0x10000 && uint64_t(block.size) > uint64_t(block.storedSize) * 1032)
-      return refuse("implausible expansion");
-  }
+  // The size sizes the caller's buffer before any byte is decoded: beyond zlib's limit, or with
+  // no room for the sector table, it is taken as damage.
+  if (compressed && block.size > 0x10000 && uint64_t(block.size) > uint64_t(block.storedSize) * kMaxExpansion)
+    return refuse("implausible expansion");
+  if (compressed && !(block.flags & kFileSingleUnit) &&
+      ((uint64_t(block.size) + m_sectorSize - 1) / m_sectorSize + 1) * 4 > block.storedSize)
+    return refuse("sector table larger than the entry");
 
   std::unique_ptr<MpqFile> file(new MpqFile);
   file->m_archive = this;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "ArchiveFixture.h"
@@ -195,6 +196,63 @@ TEST_F(BundleArchive, MissingArchiveGivesNoBackEndAndAnAssertion) {
   EXPECT_EQ(ResourcesManagerBundle::create(false), nullptr);
   ASSERT_EQ(eng::shownMessageBoxes().size(), boxes + 1);
   EXPECT_NE(eng::shownMessageBoxes().back().text.find("function:init line:64"), std::string::npos);
+}
+
+// Counts and sizes in the header and the block table size buffers before anything is decoded:
+// out of proportion to the bytes stored they are refused at once, not allocated (an
+// out-of-memory abort or seconds of zero-filling before).
+TEST_F(BundleArchive, OversizedCountsAndSizesAreRefusedBeforeAllocating) {
+  auto put32 = [](std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  auto get32 = [](const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
+    return v;
+  };
+  // Sets the size of the first block-table entry (the table is enciphered under its own name).
+  auto entrySize = [&](std::string& b, uint32_t size) {
+    const uint32_t pos = get32(b, 0x14), count = get32(b, 0x1C);
+    const unsigned key = HashString("(block table)", 0x300);
+    DecryptMpqBlock(&b[pos], count * 16, key);
+    put32(b, pos + 8, size);
+    EncryptMpqBlock(&b[pos], count * 16, key);
+  };
+  struct Case {
+    const char* name;
+    unsigned version;
+    std::function<void(std::string&)> damage;
+    const char* openError;   // null: the archive opens, its entry is refused
+    const char* entryError;
+  };
+  const Case cases[] = {
+      {"hash count, first version", 1, [&](std::string& b) { put32(b, 0x18, 0xFFFFFFFF); }, "(hash table)", nullptr},
+      {"hash count, stored size kept", 3, [&](std::string& b) { put32(b, 0x18, 0xFFFFFFFF); }, "(hash table)", nullptr},
+      {"block count", 2, [&](std::string& b) { put32(b, 0x1C, 0xFFFFFFFF); }, "(block table)", nullptr},
+      {"entry size", 2, [&](std::string& b) { entrySize(b, 0xF0000000); }, nullptr, "implausible expansion"},
+      {"entry size within the expansion limit", 2, [&](std::string& b) { entrySize(b, 0x00200000); }, nullptr,
+       "sector table larger than the entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // 512-byte sectors, incompressible bytes: 2 MB is within the expansion limit of what is stored.
+    ASSERT_TRUE(writeArchive(path, {{"a.txt", randomBytes(3000, 41), bundle::kFileCompress}}, c.version, true, 0));
+    std::string bytes = readFile(path);
+    c.damage(bytes);
+    writeFile(path, bytes);
+    std::string error;
+    std::unique_ptr<MpqArchive> archive = open(&error);
+    if (c.openError) {
+      EXPECT_EQ(archive, nullptr);
+      EXPECT_NE(error.find(c.openError), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_NE(archive, nullptr) << error;
+    EXPECT_EQ(archive->openEntry("a.txt", 0, &error), nullptr);
+    EXPECT_NE(error.find(c.entryError), std::string::npos) << error;
+    Bytes got;
+    EXPECT_FALSE(archive->readWhole("a.txt", &got));
+  }
 }
 
 // Every truncation and many single-bit flips of a small archive: refused or read, never a
