@@ -295,7 +295,7 @@ std::unique_ptr<MpqFile> MpqArchive::openEntry(const char* name, uint16_t locale
   // no room for the sector table, it is taken as damage.
   if (compressed && block.size > 0x10000 && uint64_t(block.size) > uint64_t(block.storedSize) * kMaxExpansion)
     return refuse("implausible expansion");
-  if (compressed && !(block.flags & kFileSingleUnit) &&
+  if (compressed && block.size && !(block.flags & kFileSingleUnit) &&
       ((uint64_t(block.size) + m_sectorSize - 1) / m_sectorSize + 1) * 4 > block.storedSize)
     return refuse("sector table larger than the entry");
 
