@@ -3,7 +3,7 @@
 // is given back when the object check fails and when the member makes nothing (a null or false
 // result), and no result is pushed as a pointer into a native object's value.
 #include <gtest/gtest.h>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 #include "fixtures/TempDir.h"
@@ -15,19 +15,30 @@ struct Binding {
   std::vector<std::string> lines;
 };
 
+bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+// The word after the prefix (letters, digits, '_' and ':'), or "".
+std::string wordAfter(const std::string& line, const std::string& prefix) {
+  size_t at = line.find(prefix);
+  if (at == std::string::npos) return "";
+  at += prefix.size();
+  size_t end = at;
+  while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_')) ++end;
+  return line.substr(at, end - at);
+}
+
 std::vector<Binding> generatedBindings() {
   const std::string text = zortest::readFile(std::string(ZOR_BINARY_ROOT) + "/generated/bindings/GameScript.cpp");
   std::vector<Binding> out;
-  static const std::regex start(R"(^(\[\[maybe_unused\]\] )?static int (tolua_\w+)\(lua_State\* tolua_S\)$)");
   size_t pos = 0;
   Binding* current = nullptr;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(pos, end - pos);
-    std::smatch m;
-    if (std::regex_match(line, m, start)) {
-      out.push_back(Binding{m[2], {}});
+    if ((startsWith(line, "static int tolua_") || startsWith(line, "[[maybe_unused]] static int tolua_")) &&
+        line.find("(lua_State* tolua_S)") != std::string::npos) {
+      out.push_back(Binding{"tolua_" + wordAfter(line, "static int tolua_"), {}});
       current = &out.back();
     } else if (current && line == "}") {
       current = nullptr;
@@ -39,19 +50,25 @@ std::vector<Binding> generatedBindings() {
   return out;
 }
 
+// A result that can say "nothing": a pointer or a bool.
+bool pointerOrBoolResult(const std::string& line) {
+  const size_t at = line.find(" tolua_ret = ");
+  if (at == std::string::npos || at == 0) return false;
+  const size_t start = line.find_first_not_of(' ');
+  const std::string type = line.substr(start, at - start);
+  return type == "bool" || type.back() == '*';
+}
+
 TEST(GeneratedBindings, HandlerIdsGoBackWhenNothingTakesThem) {
-  static const std::regex handler(R"(LUA_FUNCTION (\w+) = .*tolua_tofunction\()");
-  static const std::regex madeNothingCan(R"(^\s*(bool|[\w:]+\*) tolua_ret = )");
   int withHandlers = 0;
   for (const Binding& b : generatedBindings()) {
     std::vector<std::string> ids;
     for (size_t i = 0; i < b.lines.size(); ++i) {
       const std::string& line = b.lines[i];
-      std::smatch m;
-      if (std::regex_search(line, m, handler)) ids.push_back(m[1]);
+      if (line.find("tolua_tofunction(") != std::string::npos) ids.push_back(wordAfter(line, "LUA_FUNCTION "));
       if (ids.empty()) continue;
       const bool selfCheck = line.find("if (!self)") != std::string::npos;
-      const bool result = std::regex_search(line, madeNothingCan);
+      const bool result = pointerOrBoolResult(line);
       const std::string& check = selfCheck ? line : (i + 1 < b.lines.size() ? b.lines[i + 1] : line);
       if (!selfCheck && !result) continue;
       for (const std::string& id : ids) {
