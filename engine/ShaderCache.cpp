@@ -103,32 +103,17 @@ bool ShaderCache::loadDefaultShaders() {
   return true;
 }
 
-GLProgram* ShaderCache::programForKey(const std::string& key) const {
-  auto it = m_programs.find(key);
-  return it == m_programs.end() ? nullptr : it->second;
-}
+GLProgram* ShaderCache::programForKey(const std::string& key) const { return m_programs.find(key); }
 
-void ShaderCache::addProgram(GLProgram* program, const std::string& key) {
-  if (!program) return;
-  program->retain();
-  auto it = m_programs.find(key);
-  if (it != m_programs.end()) {
-    it->second->release();
-    it->second = program;
-  } else {
-    m_programs[key] = program;
-  }
-}
+void ShaderCache::addProgram(GLProgram* program, const std::string& key) { m_programs.add(program, key); }
 
 void ShaderCache::purge() {
-  std::map<std::string, GLProgram*> programs;
-  programs.swap(m_programs);
-  for (auto& entry : programs) {
-    // Holders elsewhere keep the object; it must not answer a name the next context reuses.
+  // Holders elsewhere keep the object; it must not answer a name the next context reuses.
+  for (auto& entry : m_programs.items()) {
     glstate::deleteProgram(entry.second->getProgram());
     entry.second->lose();
-    entry.second->release();
   }
+  m_programs.clear();
 }
 
 }  // namespace eng

@@ -3,12 +3,11 @@
 // and position-texture-A8-colour (alpha-only textures tinted by the vertex colour). They are
 // built when a drawing context is attached and dropped when it goes.
 #pragma once
-#include <map>
 #include <string>
+#include "engine/GLProgram.h"
+#include "engine/NamedObjects.h"
 
 namespace eng {
-
-class GLProgram;
 
 extern const char* const kShaderPositionTextureColor;  // "ShaderPositionTextureColor"
 extern const char* const kShaderPositionTexture;       // "ShaderPositionTexture"
@@ -29,7 +28,7 @@ public:
 
 private:
   ShaderCache() {}
-  std::map<std::string, GLProgram*> m_programs;
+  NamedObjects<GLProgram> m_programs;
 };
 
 }  // namespace eng
