@@ -10,6 +10,8 @@ public:
   static StringObject* create(const std::string& text);  // autoreleased
   explicit StringObject(std::string text) : m_text(std::move(text)) {}
   const std::string& getString() const { return m_text; }
+  // Scripts answer through a string object they are given; null sets the empty text.
+  void setString(const char* text) { m_text = text ? text : ""; }
   const char* getCString() const { return m_text.c_str(); }
   unsigned length() const { return static_cast<unsigned>(m_text.size()); }
   int intValue() const;
