@@ -208,7 +208,9 @@ void PelFontCache::Convert(const FT_Bitmap& bitmap, size_t x, size_t y) {
 }
 
 eng::Texture2D* PelFontCache::getCacheTexture() {
-  if (m_dirty && !m_pixels.empty() && m_texture) {
+  // Also after the drawing context went and came back: the texture lost its pixels.
+  const bool lost = m_texture && !m_texture->getName() && eng::Renderer::isReady();
+  if ((m_dirty || lost) && !m_pixels.empty() && m_texture) {
     eng::Image* image = new eng::Image;
     if (image && image->initWithRawData(m_pixels.data(), m_pixels.size(), int(m_width), int(m_height)) &&
         m_texture->initWithImage(image)) {
