@@ -115,7 +115,7 @@ public:
     m_read += got * m_align;
     const unsigned samples = got * m_channels;
     for (unsigned i = 0; i < samples; ++i) {
-      out[i] = m_bits == 8 ? static_cast<int16_t>((m_raw[i] - 128) << 8)
+      out[i] = m_bits == 8 ? static_cast<int16_t>((m_raw[i] - 128) * 256)
                            : static_cast<int16_t>(le16(&m_raw[i * 2]));
     }
     return got;
