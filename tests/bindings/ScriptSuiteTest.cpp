@@ -95,6 +95,12 @@ TEST_F(ScriptSuite, XmlDocuments) {
   EXPECT_EQ(runFile("Xml.lua"), "PASS\n");
 }
 
+TEST_F(ScriptSuite, FontsAndTextDelegates) {
+  bundle({{"font/dejavu.ttf", zortest::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")},
+          {"config/filter.xml", R"(<Filter Value="bad"/><Filter Value="坏蛋"/>)"}});
+  EXPECT_EQ(runFile("Text.lua"), "PASS\n");
+}
+
 // Every constant in its table with its value, from the list of registrations (table, name,
 // value, the class it follows); each table holds no other numbers.
 TEST_F(ScriptSuite, EveryConstantInItsTable) {

@@ -1,0 +1,31 @@
+-- The font service and the text delegates as the scripts use them: fonts installed from the
+-- bundle, the global delegate, the banned-word filter on a copy, replace answers through the
+-- string object the handler is given.
+local agent = PelFontAgent:shared()
+eq(tolua.type(agent), 'PelFontAgent', 'a plain reference')
+check(agent:InstallFont('Font/dejavu.ttf'), 'InstallFont by path')
+check(agent:InstallFont('sans', 'Font/dejavu.ttf'), 'InstallFont by name')
+check(not agent:InstallFont('Font/missing.ttf'), 'a missing file is reported')
+check(not agent:InstallFont('nofolder.ttf'), 'a path without a folder')
+
+local shared = CTextDelegate:shared()
+eq(tolua.type(shared), 'CTextDelegate', 'the shared delegate')
+agent:setGlobalDelegate(shared)
+eq(agent:getGlobalDelegate(), shared, 'getGlobalDelegate')
+
+local delegate = PelFontDelegate:create()
+delegate:InitFilter('Config/filter.xml')
+eq(delegate:CheckFilter('a bad day'), false, 'CheckFilter finds the word')
+eq(delegate:CheckFilter('a good day'), true, 'CheckFilter of a clean text')
+local original = 'bad bad 坏蛋'
+eq(delegate:CheckFilterReplace(original), '*** bad **', 'CheckFilterReplace')
+eq(original, 'bad bad 坏蛋', 'the argument is not written')
+eq(delegate:CheckFilterReplace(nil), nil, 'CheckFilterReplace(nil)')
+
+local asked
+delegate:registerScriptReplaceString(function(key, value, out)
+  asked = key .. '=' .. value
+  out:setString('answer')
+end)
+delegate:registerScriptTouchLinked(function() end)
+raises(function() delegate.CheckFilter('x') end, 'CheckFilter', 'a method called with a dot')
