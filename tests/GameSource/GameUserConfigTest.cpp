@@ -16,15 +16,13 @@ namespace {
 class UserConfig : public ::testing::Test {
 protected:
   static constexpr const char* kName = "UserConfig.xml";
-  void SetUp() override { clean(); }
-  void TearDown() override { clean(); }
-  static void clean() {
-    for (const char* suffix : {"", ".tmp", ".broken"}) std::remove((path() + suffix).c_str());
-  }
+  void SetUp() override { FileSystem::CreateDirectory(GetDocumentPath().c_str(), true); }
   static std::string path() { return GetDocumentPath() + kName; }
   static std::string file() { return zortest::readFile(path()); }
   // A fresh object reading the file, as the next run would.
   static void reload(CGameUserConfig& config) { config.loadConfig(kName); }
+
+  zortest::ScopedWritableDir writable;
 };
 
 TEST_F(UserConfig, TheFirstStartWritesAFileHoldingOnlyTheDeclaration) {

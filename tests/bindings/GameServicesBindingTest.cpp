@@ -13,6 +13,7 @@
 #include "fixtures/MemoryResources.h"
 #include "fixtures/RecordingHost.h"
 #include "fixtures/SpyLuaEngine.h"
+#include "fixtures/TempDir.h"
 #include "sqlite/SqliteDatabase.h"
 #include "support/FileSystem.h"
 
@@ -50,8 +51,7 @@ TEST_F(GameServicesBinding, TheDatabaseCopyIsCalledOnTheClassTable) {
 }
 
 TEST_F(GameServicesBinding, UserConfigurationThroughTheScripts) {
-  const std::string path = GetDocumentPath() + "ScriptConfig.xml";
-  std::remove(path.c_str());
+  zortest::ScopedWritableDir writable;
   ASSERT_EQ(luatest::run(L,
                          "local c = CGameUserConfig:shared()\n"
                          "c:loadConfig('ScriptConfig.xml')\n"
@@ -70,7 +70,6 @@ TEST_F(GameServicesBinding, UserConfigurationThroughTheScripts) {
   CGameUserConfig reread;
   reread.loadConfig("ScriptConfig.xml");
   EXPECT_EQ(reread.getInt("Sound", "volume", 0), 70);
-  std::remove(path.c_str());
 }
 
 TEST_F(GameServicesBinding, AlertsAndNotificationsThroughTheScripts) {

@@ -180,21 +180,16 @@ protected:
     ASSERT_FALSE(bytes.empty());
     resources = zortest::MemoryResources::install();
     resources->files["data/zorgamedata.db"] = bytes;
-    FileSystem::RemoveFile(target().c_str());
   }
-  void TearDown() override {
-    zortest::MemoryResources::uninstall();
-    FileSystem::RemoveFile(target().c_str());
-  }
+  void TearDown() override { zortest::MemoryResources::uninstall(); }
   static std::string target() { return GetCachePath() + "ZorGameData.db"; }
   static bool targetExists() { return FileInfo(target().c_str()).IsExists(); }
 
+  zortest::ScopedWritableDir writable;  // no Cache/ directory yet, as at the first start
   zortest::MemoryResources* resources = nullptr;
 };
 
 TEST_F(GameDatabase, TheCopyIsTheResourceByteForByteAndOpensWithItsKey) {
-  FileSystem::RemoveDirectory(GetCachePath().c_str(), true);
-  ::rmdir(GetCachePath().c_str());  // the first start has no cache directory
   CSqliteDatabase* db = CGameManager::createDatabse("Data/ZorGameData.db", kKey);
   ASSERT_NE(db, nullptr) << CSqliteDatabase::GetLastError();
   EXPECT_EQ(zortest::readFile(target()), resources->files["data/zorgamedata.db"]);
@@ -223,13 +218,8 @@ TEST_F(GameDatabase, FailuresGiveNullAndLeaveNoFile) {
 
 TEST_F(GameDatabase, AnUnwritableCacheDirectoryGivesNull) {
   // A file where the directory should be stops root as well as anyone else.
-  const std::string cache = GetCachePath();
-  const std::string dir = cache.substr(0, cache.size() - 1);
-  FileSystem::RemoveDirectory(cache.c_str(), true);
-  ::rmdir(dir.c_str());
-  zortest::writeFile(dir, "not a directory");
+  zortest::writeFile(writable.path() + "Cache", "not a directory");
   EXPECT_EQ(CGameManager::createDatabse("Data/ZorGameData.db", kKey), nullptr);
-  FileSystem::RemoveFile(dir.c_str());
   EXPECT_FALSE(targetExists());
 }
 
