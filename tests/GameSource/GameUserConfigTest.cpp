@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 #include "GameSource/GameUserConfig.h"
+#include "androidhost/AndroidLog.h"
 #include "fixtures/TempDir.h"
 #include "support/FileSystem.h"
 
@@ -169,7 +170,12 @@ TEST_F(UserConfig, AFailedSaveKeepsTheOldFileAndTheValueInMemory) {
   config.setInt("Game", "level", 7);
   const std::string before = file();
   ::mkdir((path() + ".tmp").c_str(), 0700);  // the temporary file cannot be written
+  androidhost::clearLogLines();
   config.setInt("Game", "level", 9);
+  bool logged = false;
+  for (const androidhost::LogLine& line : androidhost::recentLogLines())
+    logged = logged || line.text.find("saving " + path() + " failed") != std::string::npos;
+  EXPECT_TRUE(logged);
   ::rmdir((path() + ".tmp").c_str());
   EXPECT_EQ(file(), before);
   EXPECT_EQ(config.getInt("Game", "level", 0), 9);

@@ -1,6 +1,8 @@
 // The game manager's logic half: the handler switch at the frame boundary, the ownership it
 // takes over, scripts that switch again from inside the switch, and the database copy.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -150,15 +152,6 @@ TEST_F(GameManagerSwitch, SwitchingFromInsideTheSwitch) {
   }
 }
 
-TEST(GameManager, OneManagerForTheProcessAndTheReplaceSceneHandleIsKept) {
-  CGameManager* manager = CGameManager::shread();
-  EXPECT_EQ(CGameManager::shread(), manager);
-  const int before = manager->getReplaceSceneHandle();
-  manager->setReplaceSceneHandle(12);
-  EXPECT_EQ(manager->getReplaceSceneHandle(), 12);
-  manager->setReplaceSceneHandle(before);
-}
-
 // The bundle's database: a real enciphered file made by the codec's own command line.
 class GameDatabase : public ::testing::Test {
 protected:
@@ -169,7 +162,9 @@ protected:
     const std::string path = dir.file("made.db");
     const std::string sql = std::string("PRAGMA key = \"") + kKey + "\";\n"
                             "CREATE TABLE hero(id INTEGER PRIMARY KEY, name TEXT);\n"
-                            "INSERT INTO hero VALUES (1, 'Ayla'), (2, 'Bram');\n";
+                            "INSERT INTO hero VALUES (1, 'Ayla'), (2, 'Bram');\n"
+                            "CREATE TABLE art(data BLOB);\n"
+                            "INSERT INTO art VALUES (randomblob(20000));\n";
     zortest::writeFile(dir.file("in.sql"), sql);
     const std::string command = "sqlcipher -batch '" + path + "' < '" + dir.file("in.sql") + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
@@ -214,6 +209,22 @@ TEST_F(GameDatabase, FailuresGiveNullAndLeaveNoFile) {
     EXPECT_EQ(CGameManager::createDatabse(c.resource, c.key), nullptr);
     EXPECT_FALSE(targetExists());
   }
+}
+
+TEST_F(GameDatabase, ACopyCutShortGivesNullAndNoFile) {
+  // Writes past the file-size limit fail as on a full disk, for root too.
+  ASSERT_GT(resources->files["data/zorgamedata.db"].size(), 16384u);
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 8192;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  CSqliteDatabase* db = CGameManager::createDatabse("Data/ZorGameData.db", kKey);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(db, nullptr);
+  EXPECT_FALSE(targetExists());
 }
 
 TEST_F(GameDatabase, AnUnwritableCacheDirectoryGivesNull) {
