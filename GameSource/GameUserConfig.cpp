@@ -94,6 +94,13 @@ void CGameUserConfig::loadConfig(const char* fileName) {
   m_path = GetDocumentPath() + (fileName ? fileName : "");
   struct stat st;
   const bool exists = ::stat(m_path.c_str(), &st) == 0;
+  if (!fileName || !*fileName || (exists && !S_ISREG(st.st_mode))) {
+    // Never load, move aside or replace a directory or a device.
+    Dov::XLogError("user config: %s is not a file name; settings are not saved", m_path.c_str());
+    startEmpty();
+    m_path.clear();
+    return;
+  }
   if (exists && LoadFile(m_path.c_str())) return;
   Clear();
   if (exists) {

@@ -126,6 +126,19 @@ TEST_F(UserConfig, ABrokenFileIsMovedAsideNotEmptied) {
   EXPECT_EQ(config.getText("Account", "name"), nullptr);
 }
 
+TEST_F(UserConfig, ANameThatIsNoFileKeepsSettingsInMemoryOnly) {
+  ::mkdir((GetDocumentPath() + "Saves").c_str(), 0700);
+  for (const char* name : {"Saves", "", static_cast<const char*>(nullptr)}) {
+    CGameUserConfig config;
+    config.loadConfig(name);
+    config.setInt("A", "k", 3);
+    EXPECT_EQ(config.getInt("A", "k", 0), 3);
+    EXPECT_TRUE(config.path().empty());
+  }
+  EXPECT_TRUE(FileInfo((GetDocumentPath() + "Saves").c_str()).IsDir());  // not moved aside
+  EXPECT_FALSE(FileInfo((GetDocumentPath() + "Saves.broken").c_str()).IsExists());
+}
+
 TEST_F(UserConfig, BeforeLoadingNothingIsSavedAnywhere) {
   CGameUserConfig config;
   config.setInt("A", "k", 3);
