@@ -114,11 +114,13 @@ TEST_F(ZorWindowTest, ClosingWithActionsTakesTheActionTime) {
   EXPECT_EQ(now->getParent(), nullptr);
 
   CZorWindow* later = window(Window_Normal, WindowShowAction_Fade);
+  later->retain();
   later->Destroy(nullptr);
   step(3, 0.3f);
   EXPECT_NE(later->getParent(), nullptr);
   step(1, 0.2f);
   EXPECT_EQ(later->getParent(), nullptr);
+  later->release();
 }
 
 TEST_F(ZorWindowTest, TipClosesOnce) {
@@ -129,6 +131,7 @@ TEST_F(ZorWindowTest, TipClosesOnce) {
   w->setPosition(100, 100);
   w->setTouchEnabled(true);
   scene->addChild(w);
+  w->retain();
   tap(10, 10);
   step(2, 0.25f);
   float halfway = w->getPositionX();
@@ -138,6 +141,7 @@ TEST_F(ZorWindowTest, TipClosesOnce) {
   EXPECT_GE(w->getPositionX(), halfway);
   step(4, 0.25f);
   EXPECT_EQ(w->getParent(), nullptr);
+  w->release();
 }
 
 TEST_F(ZorWindowTest, ShowMovesFromStartToEnd) {
