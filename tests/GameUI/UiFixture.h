@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include "../engine/EngineFixture.h"
+#include "fixtures/EngineFixture.h"
 #include "engine/Scene.h"
 #include "engine/TouchDispatcher.h"
 #include "fixtures/RecordingScriptEngine.h"
