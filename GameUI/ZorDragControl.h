@@ -139,7 +139,7 @@ private:
   eng::WeakRef<eng::Node> m_shown;
   eng::WeakRef<eng::Object> m_touchMask;
   // Creation order (object ids): the first qualifying target is the same on every run.
-  std::map<uint32_t, CZorDragControl*> m_registry;
+  std::map<uint64_t, CZorDragControl*> m_registry;
   CZorDragControl* m_source = nullptr;  // registered controls only: leaving forgets them
   CZorDragControl* m_target = nullptr;
 };
