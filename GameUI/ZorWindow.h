@@ -29,6 +29,10 @@ public:
   static CZorWindow* create();
   static CZorWindow* create(int type, int showAction, const eng::Point& start, const eng::Point& end,
                             float actionTime);
+  // The scripts' form: an action time of 1.0.
+  static CZorWindow* create(int type, int showAction, const eng::Point& start, const eng::Point& end) {
+    return create(type, showAction, start, end, 1.0f);
+  }
   CZorWindow();
   ~CZorWindow() override;
   bool init(int type, int showAction, const eng::Point& start, const eng::Point& end, float actionTime);

@@ -42,9 +42,11 @@ protected:
   zortest::RecordingScriptEngine* script = nullptr;
   eng::Scene* scene = nullptr;
 
+  // The script engine the controls meet; made before any control.
+  virtual void installEngine() { script = zortest::RecordingScriptEngine::install(); }
   void SetUp() override {
     EngineTest::SetUp();
-    script = zortest::RecordingScriptEngine::install();
+    installEngine();
     scene = eng::Scene::create();
     director()->runWithScene(scene);
     step();

@@ -218,3 +218,16 @@ TEST_F(ZorDragControlTest, SourceTakenOffTheStageEndsTheDrag) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ZorDragControlTest, PressRightAfterATapStillStartsADrag) {
+  CZorDragControl* a = control(0, 100);
+  const std::string ev = obj(a->getDragEvent());
+  tap(50, 50);
+  script->calls.clear();
+  down(50, 50);
+  hold();
+  up(50, 50);
+  EXPECT_EQ(calls(), (Lines{"100(" + ev + ")", "106(" + ev + ")", "102(" + ev + ")"}));
+}
+}  // namespace
