@@ -29,3 +29,5 @@ delegate:registerScriptReplaceString(function(key, value, out)
 end)
 delegate:registerScriptTouchLinked(function() end)
 raises(function() delegate.CheckFilter('x') end, 'CheckFilter', 'a method called with a dot')
+-- create hands the script the only reference: the script gives it back.
+delegate:release()
