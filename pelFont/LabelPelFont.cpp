@@ -37,7 +37,14 @@ LabelPelFont* LabelPelFont::Create(PelFontDelegate* delegate, const char* text, 
 
 LabelPelFont::LabelPelFont(PelFont* font) : m_font(font) {}
 
-LabelPelFont::~LabelPelFont() {}
+LabelPelFont::~LabelPelFont() { clearImages(); }
+
+// Images are kept by the label too: a layout at a later draw reads them, and by then the
+// delegate that named them may be gone.
+void LabelPelFont::clearImages() {
+  for (eng::SpriteFrame* frame : m_images) frame->release();
+  m_images.clear();
+}
 
 bool LabelPelFont::Init(PelFontDelegate* delegate, const char* text, int hAlign, int vAlign, bool wrap,
                         const eng::Size& maxSize, bool sizeToContent) {
@@ -76,7 +83,7 @@ bool LabelPelFont::SetText(const char* text) {
   m_rawText = text;
   m_text.clear();
   // Indices of earlier texts' images and links are never referred to again.
-  m_images.clear();
+  clearImages();
   m_links.clear();
   if (PelFontDelegate* delegate = getDelegate()) {
     std::string copy = m_rawText;
@@ -102,6 +109,8 @@ int LabelPelFont::getMaxLineHeight() const { return m_atlas ? m_atlas->getMaxLin
 int LabelPelFont::getDescenderHeight() const { return m_atlas ? m_atlas->getDescenderHeight() : 0; }
 
 int LabelPelFont::addImageElement(eng::SpriteFrame* frame) {
+  if (!frame) return -1;
+  frame->retain();
   m_images.push_back(frame);
   return static_cast<int>(m_images.size() - 1);
 }

@@ -26,7 +26,7 @@ public:
     int index = 0;
     bool isGlyph = true;
     tgaGlyphData* glyph = nullptr;
-    eng::SpriteFrame* frame = nullptr;  // the delegate's image dictionary keeps it
+    eng::SpriteFrame* frame = nullptr;  // kept by the label's image list
   };
   class FontStrokerSprite : public eng::Sprite {
   public:
@@ -108,6 +108,7 @@ private:
   int advanceOf(const FontSprite* sprite) const;
   int lineWidth(const Line& line) const;
   FontSprite* spriteAt(size_t index);
+  void clearImages();
 
   PelFont* m_font;
   PelFontDelegate* m_delegate = nullptr;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "engine/ReleasePool.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
@@ -197,6 +198,24 @@ TEST_F(Label, ImagesAndLinksBelongToTheCurrentText) {
   EXPECT_EQ(utf8(l->getCodePointText()), "#<reset>");
   delegate->release();
   texture->release();
+}
+
+TEST_F(Label, ImagesOutliveTheDelegateThatNamedThem) {
+  PelFontDelegate* delegate = PelFontDelegate::create();
+  eng::Texture2D* texture = new eng::Texture2D;
+  delegate->AddImage("coin", eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, 12, 10)));
+  texture->release();
+  LabelPelFont* l = label(70);
+  l->SetDelegate(delegate);
+  l->SetText("#<image>coin</image>A");
+  l->SetDelegate(nullptr);
+  delegate->release();
+  eng::ReleasePool::current().drain();
+  std::string many;
+  for (char c = 'B'; c <= 'z'; ++c) many += c;
+  label(70)->SetText(many.c_str());  // grows the shared atlas: the first label lays out again
+  l->visit();
+  EXPECT_EQ(l->getFontSprite(1)->getPositionX() - float(l->getFontSprite(1)->glyph->left), 12 + 1);
 }
 
 TEST_F(Label, ATextBeforeAnySizeIsLaidOutOnceASizeIsSet) {
