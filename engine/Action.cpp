@@ -1,5 +1,6 @@
 #include "engine/Action.h"
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -10,7 +11,8 @@ void Action::startWithTarget(Node* target) {
 void Action::stop() { m_target = nullptr; }
 
 bool ActionInterval::initWithDuration(float duration) {
-  m_duration = duration;
+  // A NaN duration would never be reached and the action would run for ever.
+  m_duration = std::isnan(duration) ? 0 : duration;
   m_elapsed = 0;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 #include "engine/ActionManager.h"
 #include "engine/GLView.h"
+#include "engine/KeypadDispatcher.h"
 #include "engine/MatrixStack.h"
 #include "engine/ReleasePool.h"
 #include "engine/Renderer.h"
@@ -18,7 +19,10 @@ Director* Director::shared() {
 }
 
 Director::Director()
-    : m_scheduler(new Scheduler), m_actionManager(new ActionManager), m_touchDispatcher(new TouchDispatcher) {
+    : m_scheduler(new Scheduler),
+      m_actionManager(new ActionManager),
+      m_touchDispatcher(new TouchDispatcher),
+      m_keypadDispatcher(new KeypadDispatcher) {
   m_scheduler->scheduleUpdateForTarget(m_actionManager, Scheduler::kPrioritySystem, false);
 }
 
@@ -182,6 +186,19 @@ void Director::purge() {
   m_paused = false;
   m_animating = true;
   m_hasLastTick = false;
+}
+
+void Director::addCachePurger(std::function<void()> purger) {
+  if (purger) m_cachePurgers.push_back(std::move(purger));
+}
+
+void Director::purgeCachedData() {
+  // A purger may register another; only those present when the purge began run.
+  size_t n = m_cachePurgers.size();
+  for (size_t i = 0; i < n; ++i) {
+    std::function<void()> purger = m_cachePurgers[i];
+    purger();
+  }
 }
 
 }  // namespace eng

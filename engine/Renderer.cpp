@@ -1,5 +1,6 @@
 #include "engine/Renderer.h"
 #include <GLES2/gl2.h>
+#include <vector>
 #include "engine/MatrixStack.h"
 #include "support/Log.h"
 
@@ -105,27 +106,47 @@ void Renderer::endFrame() {
   glFinish();
 }
 
-void Renderer::drawSolidRect(const Rect& rect, const Color4B& color, bool premultiplied) {
-  if (!g.ready) return;
-  Color4F c(color);
+namespace {
+
+// Colour-shader geometry in the current model-view space, blended over what is drawn.
+void drawColored(GLenum mode, const GLfloat* xy, GLsizei count, Color4F c, bool premultiplied) {
   if (premultiplied) {
     c.r *= c.a; c.g *= c.a; c.b *= c.a;
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   } else {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
-  const GLfloat vertices[] = {rect.getMinX(), rect.getMinY(), rect.getMaxX(), rect.getMinY(),
-                              rect.getMinX(), rect.getMaxY(), rect.getMaxX(), rect.getMaxY()};
-  const GLfloat colors[] = {c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a};
   Mat4 mvp = MatrixStack::projection().top() * MatrixStack::modelView().top();
   glUseProgram(g.program);
   glUniformMatrix4fv(g.mvp, 1, GL_FALSE, mvp.m);
   glEnableVertexAttribArray(static_cast<GLuint>(g.position));
-  glEnableVertexAttribArray(static_cast<GLuint>(g.color));
-  glVertexAttribPointer(static_cast<GLuint>(g.position), 2, GL_FLOAT, GL_FALSE, 0, vertices);
-  glVertexAttribPointer(static_cast<GLuint>(g.color), 4, GL_FLOAT, GL_FALSE, 0, colors);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glDisableVertexAttribArray(static_cast<GLuint>(g.color));
+  glVertexAttrib4f(static_cast<GLuint>(g.color), c.r, c.g, c.b, c.a);
+  glVertexAttribPointer(static_cast<GLuint>(g.position), 2, GL_FLOAT, GL_FALSE, 0, xy);
+  glDrawArrays(mode, 0, count);
   ++g.drawCalls;
+}
+
+}  // namespace
+
+void Renderer::drawSolidRect(const Rect& rect, const Color4B& color, bool premultiplied) {
+  if (!g.ready) return;
+  const GLfloat vertices[] = {rect.getMinX(), rect.getMinY(), rect.getMaxX(), rect.getMinY(),
+                              rect.getMinX(), rect.getMaxY(), rect.getMaxX(), rect.getMaxY()};
+  drawColored(GL_TRIANGLE_STRIP, vertices, 4, Color4F(color), premultiplied);
+}
+
+void Renderer::drawLines(const Point* points, unsigned count, bool closed, const Color4B& color) {
+  if (!g.ready || !points || count < 2) return;
+  std::vector<GLfloat> xy;
+  xy.reserve(count * 2);
+  for (unsigned i = 0; i < count; ++i) {
+    xy.push_back(points[i].x);
+    xy.push_back(points[i].y);
+  }
+  glLineWidth(1);
+  drawColored(closed ? GL_LINE_LOOP : GL_LINE_STRIP, xy.data(), static_cast<GLsizei>(count), Color4F(color),
+              false);
 }
 
 void Renderer::setScissor(int x, int y, int width, int height) {

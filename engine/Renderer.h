@@ -20,6 +20,8 @@ public:
   // A rectangle in the current model-view space, blended over what is drawn. With
   // premultiplied set the colour is scaled by its alpha first.
   static void drawSolidRect(const Rect& rect, const Color4B& color, bool premultiplied);
+  // Connected line segments through the points (one-pixel wide); closed joins the last to the first.
+  static void drawLines(const Point* points, unsigned count, bool closed, const Color4B& color);
   static void setScissor(int x, int y, int width, int height);  // pixels
   static void clearScissor();
   static unsigned drawCallCount();  // since attach (tests, diagnostics)
