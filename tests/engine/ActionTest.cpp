@@ -2,7 +2,7 @@
 #include <limits>
 #include <string>
 #include <vector>
-#include "EngineFixture.h"
+#include "fixtures/EngineFixture.h"
 #include "fixtures/RecordingScriptEngine.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"

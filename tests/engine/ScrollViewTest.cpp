@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
-#include "EngineFixture.h"
+#include "fixtures/EngineFixture.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/ScrollView.h"
