@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/Transition.h"
 #include "support/Assert.h"
 
 namespace eng {
@@ -113,16 +114,25 @@ void Director::setNextScene() {
   m_nextScene = nullptr;
   if (next == m_runningScene) return;
   next->retain();
+  // A transition coming in leaves the old scene running (it draws it); a finished one
+  // going out has already brought its new scene on stage.
+  bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+  TransitionScene* oldTransition = dynamic_cast<TransitionScene*>(m_runningScene);
+  bool handedOver = oldTransition && oldTransition->isFinished() && oldTransition->getInScene() == next;
   if (Scene* old = m_runningScene) {
     m_runningScene = nullptr;
-    old->onExitTransitionDidStart();
-    old->onExit();
-    if (m_cleanupOnSwitch) old->cleanup();
+    if (!nextIsTransition) {
+      old->onExitTransitionDidStart();
+      old->onExit();
+      if (m_cleanupOnSwitch) old->cleanup();
+    }
     old->release();
   }
   m_runningScene = next;
-  next->onEnter();
-  next->onEnterTransitionDidFinish();
+  if (!handedOver) {
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
+  }
 }
 
 void Director::pause() { m_paused = true; }

@@ -50,6 +50,8 @@ public:
   void popToRootScene();
   Scene* getRunningScene() const { return m_runningScene; }
   unsigned getSceneCount() const { return static_cast<unsigned>(m_stack.size()); }
+  // Whether the scene being switched away from is cleaned up (replace and pop, not push).
+  bool isSendCleanupToScene() const { return m_cleanupOnSwitch; }
 
   // Paused: frames are still drawn but the scheduler (and so every action) stands still.
   void pause();
