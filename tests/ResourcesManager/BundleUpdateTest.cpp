@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include <unistd.h>
@@ -95,14 +96,20 @@ protected:
     BundleUpdate* update = new BundleUpdate(peer->baseAddress().c_str());
     update->setDelegate(&delegate);
     update->Startup();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (update->outstanding() > 0 && std::chrono::steady_clock::now() < deadline) {
-      eng::Director::shared()->stepFrame(1.0f / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    pump([&] { return update->outstanding() == 0; });
     EXPECT_EQ(update->outstanding(), 0u);
     update->release();
     return delegate;
+  }
+  // Frames until `done` holds; false after 30 seconds.
+  bool pump(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      eng::Director::shared()->stepFrame(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
 
   // What the game reads after the update, through the facade with the overlay on (null
@@ -258,6 +265,54 @@ TEST_F(BundleUpdateEndToEnd, FailedStalledAndTruncatedDownloadsKeepTheOldFileAnd
   EXPECT_EQ(peer->requests(), std::vector<std::string>({"GET /RES.idx 200", resRequest("script/a.lua"),
                                                           resRequest("script/b.lua"), resRequest("script/c.lua")}));
   EXPECT_EQ(readAll({"script/b.lua"})["script/b.lua"], server["script/b.lua"]);
+}
+
+// The update screen retries with the same object: the second start fetches the failed file
+// again and finishes.
+TEST_F(BundleUpdateEndToEnd, StartupAgainRetriesTheFilesThatFailed) {
+  installBundle(kBundle, 1);
+  Files server = kBundle;
+  server["script/a.lua"] = "a version 2";
+  publish(server, 2);
+  peer->setRules("/Update/" + keyOf("script/a.lua") + ".res status:500\n");
+  RecordingDelegate delegate;
+  BundleUpdate* update = new BundleUpdate(peer->baseAddress().c_str());
+  update->setDelegate(&delegate);
+  update->Startup();
+  ASSERT_TRUE(pump([&] { return update->outstanding() == 0; }));
+  EXPECT_EQ(delegate.events, std::vector<std::string>({"CheckIndexBegin", "UpdateBegin",
+                                                       "UpdateResult " + keyOf("script/a.lua") + " 1"}));
+  peer->setRules("");
+  delegate.events.clear();
+  update->Startup();
+  EXPECT_TRUE(pump([&] { return update->outstanding() == 0; }));
+  EXPECT_EQ(delegate.events, std::vector<std::string>({"CheckIndexBegin", "UpdateBegin", "Finish"}));
+  update->release();
+  EXPECT_EQ(readAll({"script/a.lua"})["script/a.lua"], "a version 2");
+}
+
+// A start while a file is still downloading: the index's result is the index's, and the
+// earlier run's file result is not reported as anything of the new run.
+TEST_F(BundleUpdateEndToEnd, StartupDuringADownloadRoutesEachResultToItsRequest) {
+  installBundle(kBundle, 1);
+  Files server = kBundle;
+  server["script/a.lua"] = "a version 2";
+  publish(server, 2);
+  peer->setRules("/Update/" + keyOf("script/a.lua") + ".res stall\n");
+  RecordingDelegate delegate;
+  BundleUpdate* update = new BundleUpdate(peer->baseAddress().c_str());
+  update->setDelegate(&delegate);
+  update->Startup();
+  ASSERT_TRUE(pump([&] { return delegate.events.size() == 2; }));
+  ASSERT_EQ(delegate.events, std::vector<std::string>({"CheckIndexBegin", "UpdateBegin"}));
+  ASSERT_TRUE(pump([&] { return peer->requests().size() == 2; }));  // the file is under way
+  peer->setRules("");  // the stalled transfer gives up by the low-speed limit; the next one works
+  update->Startup();
+  EXPECT_TRUE(pump([&] { return update->outstanding() == 0; }));
+  EXPECT_EQ(delegate.events, std::vector<std::string>({"CheckIndexBegin", "UpdateBegin", "CheckIndexBegin",
+                                                       "UpdateBegin", "Finish"}));
+  update->release();
+  EXPECT_EQ(readAll({"script/a.lua"})["script/a.lua"], "a version 2");
 }
 
 // A body larger than the write buffer fails while it arrives, a small one only when its file is
