@@ -1,7 +1,7 @@
 # Script bindings: bindings/GameScript.pkg and the packages it names run through the tolua++
 # generator at build time (nothing generated is committed), with bindings/tolua_hooks.lua.
-# A package whose $#include headers are not in the source tree yet is left out, so a binding can
-# be written before the class it binds lands.
+# Which packages are left out while their classes are missing is decided at configure time
+# (cmake/BindingPackages.cmake), so a binding can be written before the class it binds lands.
 #
 # This file is also the generator step itself when run with `cmake -P` (the generator exits 0
 # even when it fails, so the step checks its output).
@@ -24,32 +24,11 @@ set(ZOR_BINDINGS_OUT ${CMAKE_CURRENT_BINARY_DIR}/generated/bindings)
 file(MAKE_DIRECTORY ${ZOR_BINDINGS_OUT})
 
 # The master package with the packages of missing classes commented out.
-file(STRINGS ${ZOR_BINDINGS_DIR}/GameScript.pkg _master)
-set(_filtered "")
-set(_pkg_deps ${ZOR_BINDINGS_DIR}/GameScript.pkg)
-foreach(line IN LISTS _master)
-  if(line MATCHES "^\\$pfile \"([^\"]+)\"")
-    set(_pkg_name ${CMAKE_MATCH_1})
-    set(_pkg ${ZOR_BINDINGS_DIR}/${_pkg_name})
-    set(_present TRUE)
-    file(STRINGS ${_pkg} _includes REGEX "^\\$#include \"")
-    foreach(inc IN LISTS _includes)
-      string(REGEX REPLACE "^\\$#include \"([^\"]+)\".*" "\\1" _hdr "${inc}")
-      if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_hdr})
-        set(_present FALSE)
-      endif()
-    endforeach()
-    if(_present)
-      list(APPEND _pkg_deps ${_pkg})
-      string(APPEND _filtered "$pfile \"${_pkg}\"\n")
-    else()
-      string(APPEND _filtered "// not yet in the tree: ${_pkg_name}\n")
-    endif()
-  else()
-    string(APPEND _filtered "${line}\n")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/BindingPackages.cmake)
+zor_binding_packages(${ZOR_BINDINGS_DIR}/GameScript.pkg ${CMAKE_CURRENT_SOURCE_DIR} _filtered _pkg_deps)
 file(CONFIGURE OUTPUT ${ZOR_BINDINGS_OUT}/GameScript.pkg CONTENT "${_filtered}" @ONLY)
+# A package added or removed changes what is left out.
+file(GLOB_RECURSE _pkg_files CONFIGURE_DEPENDS ${ZOR_BINDINGS_DIR}/*.pkg)
 
 set(_hooks ${ZOR_BINDINGS_DIR}/tolua_hooks.lua)
 add_custom_command(

@@ -17,6 +17,7 @@ inline constexpr const char* kDownloadConnectTimeout = "DownloadConnectTimeout";
 inline constexpr const char* kDownloadLowSpeedLimit = "DownloadLowSpeedLimit";  // bytes/s below which a transfer stalls (1)
 inline constexpr const char* kDownloadLowSpeedTime = "DownloadLowSpeedTime";  // seconds of stall before failing (60)
 inline constexpr const char* kPackagedFilesPath = "PackagedFilesPath";  // host's packaged files (writable + "assets/")
+inline constexpr const char* kDeviceLanguage = "DeviceLanguage";  // "zh", "en" or a locale name (environment locale)
 
 class ClientSettings {
 public:

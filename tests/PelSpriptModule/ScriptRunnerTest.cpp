@@ -1,32 +1,19 @@
 // The script runner (tools/zor_lua) as a developer runs it: a script file, or a module of a
 // packed bundle in the writable directory, then frames with a fixed dt.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 #include "ResourcesManager/Bundle/BundlePack.h"
+#include "fixtures/Command.h"
 #include "fixtures/TempDir.h"
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-};
+using RunResult = zortest::CommandResult;
 
 RunResult runner(const std::string& args) {
-  const std::string command = std::string(ZOR_BINARY_ROOT) + "/zor_lua " + args + " 2>/dev/null";
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[256];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return zortest::runCommand(std::string(ZOR_BINARY_ROOT) + "/zor_lua " + args + " 2>/dev/null");
 }
 
 bundle::PackEntry entry(const std::string& path, const std::string& text) {
