@@ -40,7 +40,8 @@ TEST(FuzzReplay, KeptFindingsRunClean) {
   // A folder whose name matches no target would never be replayed.
   if (!fs::is_directory(kRegressions)) return;
   for (const fs::directory_entry& entry : fs::directory_iterator(kRegressions)) {
-    if (entry.is_directory()) EXPECT_TRUE(names.count(entry.path().filename().string())) << entry.path();
+    if (!entry.is_directory()) continue;
+    EXPECT_TRUE(names.count(entry.path().filename().string())) << entry.path();
   }
 }
 

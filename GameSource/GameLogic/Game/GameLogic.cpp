@@ -46,7 +46,7 @@ struct CreateRoleRecord {
   uint16_t third;
 };
 // Request body of opcodes 78 and 79; the mail's items follow it in the packet.
-struct SendEmailRecord {
+struct _SEND_EMAIL {
   char addressee[32];
   char title[32];
   char text[512];
@@ -54,7 +54,7 @@ struct SendEmailRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(CreateRoleRecord) == 36, "wire size");
-static_assert(sizeof(SendEmailRecord) == 577, "wire size");
+static_assert(sizeof(_SEND_EMAIL) == 577, "wire size");
 
 // The chat message, the same record in both directions. The names of a received message are
 // cut to their 34-byte fields.
@@ -86,8 +86,8 @@ struct MSG_CHAT_STRUCT {
   }
 };
 
-SendEmailRecord mailRecord(const Args& a) {
-  SendEmailRecord mail{};
+_SEND_EMAIL mailRecord(const Args& a) {
+  _SEND_EMAIL mail{};
   StringHelper::PelStrcpy(mail.addressee, sizeof mail.addressee, a.text(0));
   StringHelper::PelStrcpy(mail.title, sizeof mail.title, a.text(1));
   StringHelper::PelStrcpy(mail.text, sizeof mail.text, a.text(2));
@@ -491,7 +491,7 @@ void CGameLogic::PostMethod_GetEmailAttachments(LogicVariant* args) {
 void CGameLogic::PostMethod_SendEmail(LogicVariant* args) {
   Args a(args, __func__);
   if (!a.present()) return;
-  SendEmailRecord mail = mailRecord(a);
+  _SEND_EMAIL mail = mailRecord(a);
   mail.itemCount = a.byte(3);
   CNetPacket packet(CMD_C2W2C_QUERY_SEND_EMAIL, 200);
   packet.append(reinterpret_cast<const uint8_t*>(&mail), sizeof mail);
@@ -504,7 +504,7 @@ void CGameLogic::PostMethod_SendEmail(LogicVariant* args) {
 void CGameLogic::PostMethod_SendGuildEmail(LogicVariant* args) {
   Args a(args, __func__);
   if (!a.present()) return;
-  SendEmailRecord mail = mailRecord(a);
+  _SEND_EMAIL mail = mailRecord(a);
   CNetPacket packet(CMD_C2W2C_QUERY_SEND_GUILD_EMAIL, 200);
   packet.append(reinterpret_cast<const uint8_t*>(&mail), sizeof mail);
   SendPacket(packet);
