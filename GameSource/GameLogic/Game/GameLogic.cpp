@@ -452,12 +452,6 @@ void CGameLogic::RecvChatMsg(CNetPacket& packet) {
   callLua(ScriptMethod_GSReceiveChat, dict(message));
 }
 
-void CGameLogic::RecvPlayerAttribute(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua(ScriptMethod_GSPlayerAttribute, array(r.records(PlayerAttribute, count)));
-}
-
 // ---- mail
 
 void CGameLogic::RecvEmailHelp(LuaList& list, const uint8_t* mail, int level) {
@@ -632,25 +626,12 @@ void CGameLogic::RecvQuickFinishDailyTask(CNetPacket& packet) {
   result<uint8_t, uint32_t>(packet, "GSQuickFinishDailyTaskResult");
 }
 
-void CGameLogic::RecvSyncDailyTask(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua("GSSyncDailyTask", array(r.numbers<uint32_t>(count)));
-}
-
 void CGameLogic::RecvSignIn(CNetPacket& packet) {
   result<uint8_t, uint32_t, uint32_t>(packet, "GSSignInResult");
 }
 
 void CGameLogic::RecvClickedCardAward(CNetPacket& packet) {
   result<uint8_t, uint32_t>(packet, "GSClickedCardAwardResult");
-}
-
-void CGameLogic::RecvSynCardAwardList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t a = r.u8();
-  uint8_t count = r.u8();
-  callLua("GSSynCardAwardList", integer(a), array(r.numbers<uint32_t>(count)));
 }
 
 void CGameLogic::RecvSynTempData(CNetPacket& packet) {
@@ -696,29 +677,8 @@ void CGameLogic::PostMethod_SetGuideMark(LogicVariant* args) {
   if (a.guard(1)) post(CMD_C2W2C_QUERY_PASS_NOVICE_GUIDE_TO, a.u32(0));
 }
 
-void CGameLogic::RecvStageNPCScoreList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  r.skip(4);  // a leading word the scripts do not get
-  uint8_t count = r.u8();
-  callLua("GSStageNPCScoreList", array(r.records(StageNpcScoreData, count)));
-}
-
 void CGameLogic::RecvRegistration(CNetPacket& packet) {
   result<uint8_t>(packet, "GSRecvRegistration");
-}
-
-void CGameLogic::RecvArenaRankList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua("GSArenaRankList", array(r.records(ArenaRankData, count)));
-}
-
-void CGameLogic::RecvSynLogList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint16_t a = r.u16();
-  uint16_t count = r.u16();
-  // The header value comes before the array here.
-  callLua("GSSynLogList", integer(a), array(r.records(SystemLogData, count)));
 }
 
 void CGameLogic::RecvArenaRankAward(CNetPacket& packet) {
@@ -782,12 +742,6 @@ void CGameLogic::RecvUserExpandInfo(CNetPacket& packet) {
 
 void CGameLogic::RecvRemoveUserExpandInfo(CNetPacket& packet) {
   result<uint8_t, uint32_t>(packet, "GSRemoveUserExpandInfo");
-}
-
-void CGameLogic::RecvSynScienceList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua("GSScienceList", array(r.records(ScienceData, count)));
 }
 
 void CGameLogic::RecvScienceLvUp(CNetPacket& packet) {
