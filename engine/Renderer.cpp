@@ -1,49 +1,71 @@
 #include "engine/Renderer.h"
 #include <GLES2/gl2.h>
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+#include "engine/GLProgram.h"
 #include "engine/MatrixStack.h"
+#include "engine/ShaderCache.h"
+#include "engine/Texture2D.h"
 #include "support/Log.h"
 
 namespace eng {
 
 namespace {
 
-const char* kColorVertex =
-    "attribute vec2 a_position;\n"
-    "attribute vec4 a_color;\n"
-    "uniform mat4 u_mvp;\n"
-    "varying vec4 v_color;\n"
-    "void main() {\n"
-    "  gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);\n"
-    "  v_color = a_color;\n"
-    "}\n";
-
-const char* kColorFragment =
-    "precision mediump float;\n"
-    "varying vec4 v_color;\n"
-    "void main() { gl_FragColor = v_color; }\n";
-
 struct State {
   bool ready = false;
-  GLuint program = 0;
-  GLint position = -1, color = -1, mvp = -1;
   int width = 0, height = 0;
   unsigned drawCalls = 0;
 } g;
 
-GLuint compile(GLenum kind, const char* source) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[512] = {0};
-    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-    Dov::XLogError("renderer: shader does not compile: %s", log);
-    glDeleteShader(shader);
-    return 0;
+constexpr size_t kMaxQuadsPerCall = 65536 / 4;  // 16-bit indices
+
+const std::vector<GLushort>& quadIndices() {
+  static std::vector<GLushort> indices = [] {
+    std::vector<GLushort> v(kMaxQuadsPerCall * 6);
+    for (size_t i = 0; i < kMaxQuadsPerCall; ++i) {
+      GLushort b = static_cast<GLushort>(i * 4);
+      GLushort* q = &v[i * 6];
+      q[0] = b; q[1] = b + 1; q[2] = b + 2;
+      q[3] = b + 3; q[4] = b + 2; q[5] = b + 1;
+    }
+    return v;
+  }();
+  return indices;
+}
+
+GLProgram* programFor(Texture2D* texture, GLProgram* program) {
+  if (program && program->getProgram()) return program;
+  if (texture) {
+    GLProgram* own = texture->getShaderProgram();
+    if (own && own->getProgram()) return own;
+    return ShaderCache::shared()->programForKey(texture->getPixelFormat() == PixelFormat::A8
+                                                    ? kShaderPositionTextureA8Color
+                                                    : kShaderPositionTextureColor);
   }
-  return shader;
+  return ShaderCache::shared()->programForKey(kShaderPositionColor);
+}
+
+// Sets the program, texture, blend and attribute pointers; false when nothing can be drawn.
+bool prepare(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const TexVertex* vertices) {
+  if (!g.ready || (texture && !texture->getName())) return false;
+  GLProgram* p = programFor(texture, program);
+  if (!p) return false;
+  p->setUniformsForBuiltins();
+  glstate::blendFunc(blend);
+  const GLsizei stride = sizeof(TexVertex);
+  const char* base = reinterpret_cast<const char*>(vertices);
+  if (texture) {
+    glstate::bindTexture2D(texture->getName());
+    glstate::enableVertexAttribs(kAttribFlagPosition | kAttribFlagColor | kAttribFlagTexCoords);
+    glVertexAttribPointer(kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(TexVertex, u));
+  } else {
+    glstate::enableVertexAttribs(kAttribFlagPosition | kAttribFlagColor);
+  }
+  glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(TexVertex, x));
+  glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(TexVertex, color));
+  return true;
 }
 
 }  // namespace
@@ -52,39 +74,23 @@ bool Renderer::isReady() { return g.ready; }
 
 bool Renderer::attach(int surfaceWidth, int surfaceHeight) {
   detach();
-  GLuint vs = compile(GL_VERTEX_SHADER, kColorVertex);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, kColorFragment);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+  glstate::invalidate();
+  g.ready = true;  // the programs are built through the state cache
+  if (!ShaderCache::shared()->loadDefaultShaders()) {
+    g = State();
     return false;
   }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    glDeleteProgram(program);
-    return false;
-  }
-  g.program = program;
-  g.position = glGetAttribLocation(program, "a_position");
-  g.color = glGetAttribLocation(program, "a_color");
-  g.mvp = glGetUniformLocation(program, "u_mvp");
   g.width = surfaceWidth;
   g.height = surfaceHeight;
   g.drawCalls = 0;
-  g.ready = true;
   return true;
 }
 
 void Renderer::detach() {
   if (!g.ready) return;
-  glDeleteProgram(g.program);
+  ShaderCache::shared()->purge();
+  Texture2D::loseAll();
+  glstate::invalidate();
   g = State();
 }
 
@@ -106,25 +112,43 @@ void Renderer::endFrame() {
 }
 
 void Renderer::drawSolidRect(const Rect& rect, const Color4B& color, bool premultiplied) {
-  if (!g.ready) return;
-  Color4F c(color);
+  Color4B c = color;
   if (premultiplied) {
-    c.r *= c.a; c.g *= c.a; c.b *= c.a;
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  } else {
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    c.r = static_cast<uint8_t>(c.r * c.a / 255);
+    c.g = static_cast<uint8_t>(c.g * c.a / 255);
+    c.b = static_cast<uint8_t>(c.b * c.a / 255);
   }
-  const GLfloat vertices[] = {rect.getMinX(), rect.getMinY(), rect.getMaxX(), rect.getMinY(),
-                              rect.getMinX(), rect.getMaxY(), rect.getMaxX(), rect.getMaxY()};
-  const GLfloat colors[] = {c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b, c.a};
-  Mat4 mvp = MatrixStack::projection().top() * MatrixStack::modelView().top();
-  glUseProgram(g.program);
-  glUniformMatrix4fv(g.mvp, 1, GL_FALSE, mvp.m);
-  glEnableVertexAttribArray(static_cast<GLuint>(g.position));
-  glEnableVertexAttribArray(static_cast<GLuint>(g.color));
-  glVertexAttribPointer(static_cast<GLuint>(g.position), 2, GL_FLOAT, GL_FALSE, 0, vertices);
-  glVertexAttribPointer(static_cast<GLuint>(g.color), 4, GL_FLOAT, GL_FALSE, 0, colors);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  TexVertex v[4];
+  const float xs[4] = {rect.getMinX(), rect.getMaxX(), rect.getMinX(), rect.getMaxX()};
+  const float ys[4] = {rect.getMinY(), rect.getMinY(), rect.getMaxY(), rect.getMaxY()};
+  for (int i = 0; i < 4; ++i) {
+    v[i].x = xs[i];
+    v[i].y = ys[i];
+    v[i].color = c;
+  }
+  drawVertices(nullptr, premultiplied ? BlendFunc::alphaPremultiplied() : BlendFunc::alphaNonPremultiplied(),
+               Primitive::TriangleStrip, v, 4);
+}
+
+void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const TexQuad* quads,
+                         size_t count) {
+  if (!count || !texture) return;
+  const std::vector<GLushort>& indices = quadIndices();
+  for (size_t done = 0; done < count; done += kMaxQuadsPerCall) {
+    size_t n = std::min(kMaxQuadsPerCall, count - done);
+    if (!prepare(texture, program, blend, &quads[done].bl)) return;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, indices.data());
+    ++g.drawCalls;
+  }
+}
+
+void Renderer::drawVertices(Texture2D* texture, const BlendFunc& blend, Primitive primitive,
+                            const TexVertex* vertices, size_t count) {
+  if (count < 3 || !prepare(texture, nullptr, blend, vertices)) return;
+  GLenum mode = primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP
+                : primitive == Primitive::TriangleFan ? GL_TRIANGLE_FAN
+                                                      : GL_TRIANGLES;
+  glDrawArrays(mode, 0, static_cast<GLsizei>(count));
   ++g.drawCalls;
 }
 

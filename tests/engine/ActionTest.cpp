@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "EngineFixture.h"
+#include "fixtures/EngineFixture.h"
 #include "fixtures/RecordingScriptEngine.h"
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"

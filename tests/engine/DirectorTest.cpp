@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "EngineFixture.h"
+#include "fixtures/EngineFixture.h"
 #include "engine/GLView.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "EngineFixture.h"
+#include "fixtures/EngineFixture.h"
 #include "fixtures/RecordingScriptEngine.h"
 #include "engine/NotificationCenter.h"
 

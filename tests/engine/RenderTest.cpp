@@ -2,7 +2,7 @@
 #include <png.h>
 #include <cstring>
 #include <memory>
-#include "EngineFixture.h"
+#include "fixtures/RenderFixture.h"
 #include "engine/Layer.h"
 #include "engine/RenderContext.h"
 #include "engine/Renderer.h"
@@ -13,63 +13,23 @@ using namespace eng;
 
 namespace {
 
-constexpr int kW = 64, kH = 48;
+LayerColor* box(Color4B c, float x, float y, float w, float h) {
+  LayerColor* l = LayerColor::create(c, w, h);
+  l->setPosition(x, y);
+  return l;
+}
 
-struct Pixel {
-  int r, g, b, a;
-};
-
-class RenderTest : public enginetest::EngineTest {
-protected:
-  std::unique_ptr<RenderContext> context;
-  Scene* scene = nullptr;
-  void SetUp() override {
-    EngineTest::SetUp();
-    context = RenderContext::createOffscreen(kW, kH);
-    ASSERT_NE(context, nullptr);
-    useDesign(kW, kH);
-    director()->setClearColor(Color4F(0, 0, 1, 1));
-    scene = Scene::create();
-    director()->runWithScene(scene);
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    context.reset();
-    GLView::shared()->setFrameSize(480, 320);
-  }
-  static void useDesign(float w, float h) {
-    GLView::shared()->setFrameSize(kW, kH);
-    GLView::shared()->setDesignResolutionSize(w, h, ResolutionPolicy::ExactFit);
-  }
-  // The pixel at drawing coordinates (x, y), y up from the bottom of the surface.
-  Pixel at(const std::vector<uint8_t>& frame, int x, int y) {
-    size_t i = (static_cast<size_t>(kH - 1 - y) * kW + x) * 4;
-    return Pixel{frame[i], frame[i + 1], frame[i + 2], frame[i + 3]};
-  }
-  LayerColor* box(Color4B c, float x, float y, float w, float h) {
-    LayerColor* l = LayerColor::create(c, w, h);
-    l->setPosition(x, y);
-    return l;
-  }
-};
-
-#define EXPECT_PIXEL(p, R, G, B) \
-  do { \
-    Pixel px_ = (p); \
-    EXPECT_NEAR(px_.r, R, 2); \
-    EXPECT_NEAR(px_.g, G, 2); \
-    EXPECT_NEAR(px_.b, B, 2); \
-  } while (0)
+using RenderTest = enginetest::RenderTest;
+using enginetest::Frame;
 
 TEST_F(RenderTest, AColourLayerCoversItsRectangleOnly) {
   scene->addChild(box(Color4B(255, 0, 0, 255), 10, 5, 20, 10));
-  step();
-  std::vector<uint8_t> f = context->readPixels();
-  EXPECT_PIXEL(at(f, 10, 5), 255, 0, 0);   // its lower-left pixel
-  EXPECT_PIXEL(at(f, 29, 14), 255, 0, 0);  // its upper-right pixel
-  EXPECT_PIXEL(at(f, 30, 8), 0, 0, 255);   // just right of it
-  EXPECT_PIXEL(at(f, 15, 15), 0, 0, 255);  // just above it
-  EXPECT_PIXEL(at(f, 0, 0), 0, 0, 255);
+  Frame f = render();
+  EXPECT_PIXEL(f, 10, 5, 255, 0, 0);   // its lower-left pixel
+  EXPECT_PIXEL(f, 29, 14, 255, 0, 0);  // its upper-right pixel
+  EXPECT_PIXEL(f, 30, 8, 0, 0, 255);   // just right of it
+  EXPECT_PIXEL(f, 15, 15, 0, 0, 255);  // just above it
+  EXPECT_PIXEL(f, 0, 0, 0, 0, 255);
   EXPECT_GE(Renderer::drawCallCount(), 1u);
 }
 
@@ -81,12 +41,11 @@ TEST_F(RenderTest, ChildrenDrawInTheirParentsSpaceAndOrder) {
   LayerColor* under = box(Color4B(255, 0, 0, 255), 0, 0, 64, 48);
   scene->addChild(parent, 1);
   scene->addChild(under, 0);
-  step();
-  std::vector<uint8_t> f = context->readPixels();
-  EXPECT_PIXEL(at(f, 12, 2), 255, 255, 255);
-  EXPECT_PIXEL(at(f, 25, 25), 0, 255, 0);
-  EXPECT_PIXEL(at(f, 5, 5), 255, 0, 0);
-  EXPECT_PIXEL(at(f, 55, 45), 255, 0, 0);
+  Frame f = render();
+  EXPECT_PIXEL(f, 12, 2, 255, 255, 255);
+  EXPECT_PIXEL(f, 25, 25, 0, 255, 0);
+  EXPECT_PIXEL(f, 5, 5, 255, 0, 0);
+  EXPECT_PIXEL(f, 55, 45, 255, 0, 0);
 }
 
 TEST_F(RenderTest, OpacityBlendsAndHiddenLayersAreSkipped) {
@@ -94,10 +53,9 @@ TEST_F(RenderTest, OpacityBlendsAndHiddenLayersAreSkipped) {
   LayerColor* hidden = box(Color4B(255, 0, 0, 255), 32, 0, 32, 48);
   hidden->setVisible(false);
   scene->addChild(hidden);
-  step();
-  std::vector<uint8_t> f = context->readPixels();
-  EXPECT_PIXEL(at(f, 10, 10), 128, 128, 255);
-  EXPECT_PIXEL(at(f, 40, 10), 0, 0, 255);
+  Frame f = render();
+  EXPECT_PIXEL(f, 10, 10, 128, 128, 255);
+  EXPECT_PIXEL(f, 40, 10, 0, 0, 255);
 }
 
 TEST_F(RenderTest, AClippingNodeCutsItsSubtree) {
@@ -105,26 +63,24 @@ TEST_F(RenderTest, AClippingNodeCutsItsSubtree) {
   clip->setClippingToBounds(true);
   clip->addChild(box(Color4B(255, 0, 0, 255), -16, -16, 64, 64));
   scene->addChild(clip);
-  step();
-  std::vector<uint8_t> f = context->readPixels();
-  EXPECT_PIXEL(at(f, 20, 20), 255, 0, 0);
-  EXPECT_PIXEL(at(f, 8, 8), 0, 0, 255);
-  EXPECT_PIXEL(at(f, 40, 40), 0, 0, 255);
+  Frame f = render();
+  EXPECT_PIXEL(f, 20, 20, 255, 0, 0);
+  EXPECT_PIXEL(f, 8, 8, 0, 0, 255);
+  EXPECT_PIXEL(f, 40, 40, 0, 0, 255);
 }
 
 TEST_F(RenderTest, TheDesignAreaIsStretchedOverTheSurface) {
-  useDesign(32, 24);  // two pixels a point
+  GLView::shared()->setDesignResolutionSize(32, 24, ResolutionPolicy::ExactFit);  // two pixels a point
   director()->setOpenGLView(GLView::shared());
   scene->addChild(box(Color4B(255, 0, 0, 255), 0, 0, 10, 10));
-  step();
-  std::vector<uint8_t> f = context->readPixels();
-  EXPECT_PIXEL(at(f, 19, 19), 255, 0, 0);
-  EXPECT_PIXEL(at(f, 21, 10), 0, 0, 255);
+  Frame f = render();
+  EXPECT_PIXEL(f, 19, 19, 255, 0, 0);
+  EXPECT_PIXEL(f, 21, 10, 0, 0, 255);
 }
 
 TEST_F(RenderTest, TheFrameIsSavedAsPNG) {
   scene->addChild(box(Color4B(255, 0, 0, 255), 0, 0, 32, 24));
-  step();
+  Frame f = render();
   zortest::TempDir dir;
   std::string path = dir.file("frame.png");
   ASSERT_TRUE(context->saveFrameToPNG(path));
@@ -135,11 +91,9 @@ TEST_F(RenderTest, TheFrameIsSavedAsPNG) {
   image.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> read(PNG_IMAGE_SIZE(image));
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr));
-  EXPECT_EQ(image.width, static_cast<png_uint_32>(kW));
-  EXPECT_EQ(image.height, static_cast<png_uint_32>(kH));
-  EXPECT_EQ(read, context->readPixels());
-  EXPECT_PIXEL(at(read, 5, 5), 255, 0, 0);
-  EXPECT_PIXEL(at(read, 40, 40), 0, 0, 255);
+  ASSERT_EQ(image.width, static_cast<png_uint_32>(f.width()));
+  ASSERT_EQ(image.height, static_cast<png_uint_32>(f.height()));
+  EXPECT_EQ(read, f.pixels());
   EXPECT_FALSE(context->saveFrameToPNG(dir.file("missing/dir/frame.png")));
 }
 

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "EngineFixture.h"
+#include "fixtures/EngineFixture.h"
 #include "fixtures/RecordingScriptEngine.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"

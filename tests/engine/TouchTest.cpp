@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "EngineFixture.h"
+#include "fixtures/EngineFixture.h"
 #include "engine/MessageBox.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"

@@ -1,0 +1,82 @@
+#include "engine/GLStateCache.h"
+#include <GLES2/gl2.h>
+#include "engine/Renderer.h"
+
+namespace eng {
+
+BlendFunc BlendFunc::alphaPremultiplied() { return BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}; }
+BlendFunc BlendFunc::alphaNonPremultiplied() { return BlendFunc{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}; }
+BlendFunc BlendFunc::additive() { return BlendFunc{GL_SRC_ALPHA, GL_ONE}; }
+
+namespace glstate {
+
+namespace {
+struct Cache {
+  unsigned program = ~0u;
+  unsigned texture = ~0u;
+  BlendFunc blend{~0u, ~0u};
+  unsigned attribs = ~0u;
+  unsigned textureBinds = 0;
+  unsigned programSwitches = 0;
+} g;
+}  // namespace
+
+void useProgram(unsigned program) {
+  if (!Renderer::isReady() || program == g.program) return;
+  g.program = program;
+  ++g.programSwitches;
+  glUseProgram(program);
+}
+
+void deleteProgram(unsigned program) {
+  if (!Renderer::isReady() || !program) return;
+  if (program == g.program) g.program = ~0u;
+  glDeleteProgram(program);
+}
+
+void bindTexture2D(unsigned texture) {
+  if (!Renderer::isReady() || texture == g.texture) return;
+  g.texture = texture;
+  ++g.textureBinds;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void deleteTexture(unsigned texture) {
+  if (!Renderer::isReady() || !texture) return;
+  if (texture == g.texture) g.texture = ~0u;
+  GLuint name = texture;
+  glDeleteTextures(1, &name);
+}
+
+void blendFunc(const BlendFunc& blend) {
+  if (!Renderer::isReady() || blend == g.blend) return;
+  g.blend = blend;
+  glBlendFunc(blend.src, blend.dst);
+}
+
+void enableVertexAttribs(unsigned flags) {
+  if (!Renderer::isReady() || flags == g.attribs) return;
+  for (unsigned slot = 0; slot < 3; ++slot) {
+    bool want = (flags >> slot) & 1u;
+    if (g.attribs != ~0u && want == (((g.attribs >> slot) & 1u) != 0)) continue;
+    if (want)
+      glEnableVertexAttribArray(slot);
+    else
+      glDisableVertexAttribArray(slot);
+  }
+  g.attribs = flags;
+}
+
+void invalidate() {
+  unsigned binds = g.textureBinds, switches = g.programSwitches;
+  g = Cache();
+  g.textureBinds = binds;
+  g.programSwitches = switches;
+}
+
+unsigned textureBinds() { return g.textureBinds; }
+unsigned programSwitches() { return g.programSwitches; }
+
+}  // namespace glstate
+}  // namespace eng

@@ -1,0 +1,161 @@
+#include "engine/SpriteFrameCache.h"
+#include <cmath>
+#include <cstdlib>
+#include "engine/Dictionary.h"
+#include "engine/SpriteFrame.h"
+#include "engine/StringObject.h"
+#include "support/Log.h"
+
+namespace eng {
+
+namespace {
+
+SpriteFrameCache* g_cache = nullptr;
+
+// Reads exactly `count` numbers laid out as the pattern, where 'n' stands for a number and
+// every other character must appear as it is (spaces allowed around numbers).
+bool readNumbers(const std::string& text, const char* pattern, float* out) {
+  const char* p = text.c_str();
+  int n = 0;
+  for (const char* q = pattern; *q; ++q) {
+    while (*p == ' ') ++p;
+    if (*q == 'n') {
+      char* end = nullptr;
+      float v = std::strtof(p, &end);
+      if (end == p || !std::isfinite(v)) return false;
+      out[n++] = v;
+      p = end;
+    } else if (*p++ != *q) {
+      return false;
+    }
+  }
+  while (*p == ' ') ++p;
+  return *p == '\0';
+}
+
+const Dictionary* dictAt(const Dictionary* d, const char* key) {
+  return d ? dynamic_cast<const Dictionary*>(d->objectForKey(std::string(key))) : nullptr;
+}
+
+bool textAt(const Dictionary* d, const char* key, std::string* out) {
+  const StringObject* s = d ? dynamic_cast<const StringObject*>(d->objectForKey(std::string(key))) : nullptr;
+  if (!s) return false;
+  *out = s->getString();
+  return true;
+}
+
+float floatAt(const Dictionary* d, const char* key) {
+  std::string t;
+  if (!textAt(d, key, &t)) return 0;
+  float v = std::strtof(t.c_str(), nullptr);
+  return std::isfinite(v) ? v : 0;
+}
+
+bool boolAt(const Dictionary* d, const char* key) {
+  std::string t;
+  return textAt(d, key, &t) && (t == "true" || std::atoi(t.c_str()) != 0);
+}
+
+// One frame entry in the given format; false when its rectangle does not read.
+bool readFrame(const Dictionary* f, int format, Rect* rect, bool* rotated, Point* offset, Size* original) {
+  std::string t;
+  *rotated = false;
+  if (format == 0) {
+    *rect = Rect(floatAt(f, "x"), floatAt(f, "y"), floatAt(f, "width"), floatAt(f, "height"));
+    *offset = Point(floatAt(f, "offsetX"), floatAt(f, "offsetY"));
+    *original = Size(std::fabs(floatAt(f, "originalWidth")), std::fabs(floatAt(f, "originalHeight")));
+    return true;
+  }
+  const bool three = format == 3;
+  if (!textAt(f, three ? "textureRect" : "frame", &t) || !rectFromString(t, rect)) return false;
+  *rotated = format >= 2 && boolAt(f, three ? "textureRotated" : "rotated");
+  *offset = Point();
+  if (textAt(f, three ? "spriteOffset" : "offset", &t)) pointFromString(t, offset);
+  *original = rect->size;
+  if (textAt(f, three ? "spriteSourceSize" : "sourceSize", &t)) sizeFromString(t, original);
+  return true;
+}
+
+}  // namespace
+
+bool pointFromString(const std::string& text, Point* out) {
+  float v[2];
+  if (!readNumbers(text, "{n,n}", v)) return false;
+  *out = Point(v[0], v[1]);
+  return true;
+}
+
+bool sizeFromString(const std::string& text, Size* out) {
+  float v[2];
+  if (!readNumbers(text, "{n,n}", v)) return false;
+  *out = Size(v[0], v[1]);
+  return true;
+}
+
+bool rectFromString(const std::string& text, Rect* out) {
+  float v[4];
+  if (!readNumbers(text, "{{n,n},{n,n}}", v)) return false;
+  *out = Rect(v[0], v[1], v[2], v[3]);
+  return true;
+}
+
+SpriteFrameCache* SpriteFrameCache::shared() {
+  if (!g_cache) g_cache = new SpriteFrameCache;
+  return g_cache;
+}
+
+void SpriteFrameCache::purgeSharedSpriteFrameCache() {
+  delete g_cache;
+  g_cache = nullptr;
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) { m_frames.add(frame, name); }
+
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const { return m_frames.find(name); }
+
+unsigned SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* dictionary, Texture2D* texture) {
+  const Dictionary* frames = dictAt(dictionary, "frames");
+  if (!frames) return 0;
+  int format = 0;
+  std::string t;
+  if (textAt(dictAt(dictionary, "metadata"), "format", &t)) format = std::atoi(t.c_str());
+  if (format < 0 || format > 3) {
+    Dov::XLogError("sprite frames: property-list format %d is not known", format);
+    return 0;
+  }
+  unsigned added = 0;
+  for (const std::string& name : frames->stringKeys()) {
+    Rect rect;
+    bool rotated = false;
+    Point offset;
+    Size original;
+    if (!readFrame(dictAt(frames, name.c_str()), format, &rect, &rotated, &offset, &original)) {
+      Dov::XLogError("sprite frames: the frame \"%s\" has no readable rectangle", name.c_str());
+      continue;
+    }
+    addSpriteFrame(SpriteFrame::createWithTexture(texture, rect, rotated, offset, original), name);
+    ++added;
+  }
+  return added;
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { m_frames.remove(name); }
+
+void SpriteFrameCache::removeSpriteFramesFromDictionary(Dictionary* dictionary) {
+  const Dictionary* frames = dictAt(dictionary, "frames");
+  if (!frames) return;
+  for (const std::string& name : frames->stringKeys()) removeSpriteFrameByName(name);
+}
+
+void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
+  m_frames.removeIf([texture](SpriteFrame* f) { return f->getTexture() == texture; });
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() { m_frames.removeUnused(); }
+
+void SpriteFrameCache::removeSpriteFrames() {
+  m_frames.clear();
+  m_loadedFileNames.clear();
+}
+
+}  // namespace eng
