@@ -38,8 +38,11 @@ for name in "${targets[@]}"; do
   if [ -d "tests/fuzz/regressions/$name" ]; then cp tests/fuzz/regressions/"$name"/* "$corpus"/ 2> /dev/null || true; fi
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/")
   if [ -f "tests/fuzz/dict/$name.dict" ]; then args+=(-dict="tests/fuzz/dict/$name.dict"); fi
-  # A target's own libFuzzer flags, one or more per line.
-  if [ -f "tests/fuzz/targets/$name.flags" ]; then read -r -a more < <(tr '\n' ' ' < "tests/fuzz/targets/$name.flags"); args+=("${more[@]}"); fi
+  # A target's own libFuzzer flags, one a line.
+  if [ -f "tests/fuzz/targets/$name.flags" ]; then
+    mapfile -t more < "tests/fuzz/targets/$name.flags"
+    args+=("${more[@]}")
+  fi
   log="$dir/logs/$name.log"
   if "$program" "${args[@]}" "$corpus" > "$log" 2>&1; then
     echo "fuzz $name: clean for ${seconds}s ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') inputs)"
