@@ -2,8 +2,12 @@
 // makes the generator emit these): script functions as handler ids, numbers with defined integer
 // conversions, and engine objects pushed as tracked values.
 #pragma once
+#include <climits>
+#include <cstddef>
+#include <new>
 #include <type_traits>
 #include <tolua++.h>
+#include "PelMemory/PelMemoryAllocator.h"
 #include "engine/script/LuaNumbers.h"
 
 // The parameter type of a script function: the handler id native code receives.
@@ -35,8 +39,40 @@ struct NumberArg {
   operator float() const { return eng::lua::toFloat(value); }
 };
 
+// The copies of values (points, sizes, rectangles, colours) that the bindings make live in blocks
+// of the allocator facade and go back to it through the class's collector (the binding library's
+// default collector would hand them to free()).
+struct ValueHeap {};
+constexpr ValueHeap kValueHeap{};
+
+template <class T>
+void deleteValue(T* value) {
+  static_assert(std::is_trivially_destructible_v<T>, "value types only");
+  PelMemoryAllocator::Free(value);
+}
+
+// A value held inside another (a rectangle's origin) is pushed as a copy of its own: a reference
+// into the holder would dangle once the holder is collected.
+template <class T>
+void pushValueCopy(lua_State* L, const T& value, const char* type) {
+  tolua_pushusertype(L, new (kValueHeap) T(value), type);
+  tolua_register_gc(L, lua_gettop(L));
+}
+
 }  // namespace bind
 }  // namespace zor
+
+inline void* operator new(std::size_t size, zor::bind::ValueHeap) noexcept {
+  return size > UINT_MAX ? nullptr : PelMemoryAllocator::AllocateAligned(16, static_cast<unsigned>(size));
+}
+inline void operator delete(void* block, zor::bind::ValueHeap) noexcept { PelMemoryAllocator::Free(block); }
+
+// What the generated code allocates and frees: only value copies (no bound class has a
+// constructor or destructor of its own).
+#undef Mtolua_new
+#define Mtolua_new(EXP) new (zor::bind::kValueHeap) EXP
+#undef Mtolua_delete
+#define Mtolua_delete(EXP) zor::bind::deleteValue(EXP)
 
 inline zor::bind::NumberArg zor_tonumber(lua_State* L, int narg, lua_Number def) {
   return zor::bind::NumberArg{tolua_tonumber(L, narg, def)};

@@ -8,6 +8,10 @@
 --    when the object is destroyed.
 --  * The generated method converts its arguments before it checks its object; when that check
 --    fails, the handler ids just made for function arguments are given back before the error.
+--  * Values (points, sizes, rectangles, colours) reach the scripts only as copies that the
+--    scripts' collector frees: made and freed through the allocator facade (zor::bind::newValue),
+--    `new` collected like `new_local`, a field that is itself a value pushed as a copy, and a
+--    reference result refused (declare it by value in the package).
 
 _basic['LUA_FUNCTION'] = 'function'
 _basic_ctype['function'] = 'int'
@@ -15,31 +19,76 @@ _basic_ctype['function'] = 'int'
 -- The function arguments converted so far in the C function being written.
 local functionArgs = {}
 
+local function dropFunctionArgs()
+  local drops = {}
+  for _, arg in ipairs(functionArgs) do
+    table.insert(drops, 'zor_dropfunction(tolua_S,' .. arg .. '); ')
+  end
+  return table.concat(drops)
+end
+
+local function rewriteValues(text)
+  text = string.gsub(text, 'tolua_pushusertype%(tolua_S,%(void%*%)&self%->([%w_]+),("[^"]+")%);',
+                     'zor::bind::pushValueCopy(tolua_S,self->%1,%2);')
+  text = string.gsub(text, '(tolua_function%(tolua_S,"new",tolua_[%w_]+_new%d%d)%);', '%1_local);')
+  text = string.gsub(text, '^(static int tolua_[%w_]+_new%d%d%(lua_State%* tolua_S%))', '[[maybe_unused]] %1')
+  local refType = string.match(text, '([%w_:]+)&%s*tolua_ret%s*=')
+  if refType then
+    error('a result of type ' .. refType .. '& would point into a native object: declare it by value')
+  end
+  return text
+end
+
+-- One line of generated code.
 local function rewrite(text)
-  if string.match(text, '^%s*static int$') then functionArgs = {} end
+  if string.match(text, '^%s*static int ') then functionArgs = {} end
   text = string.gsub(text, 'tolua_tonumber%(', 'zor_tonumber(')
+  text = rewriteValues(text)
   local name = string.match(text, '^%s*LUA_FUNCTION%s+([%w_]+)%s*=.*tolua_tofunction%(')
   if name then table.insert(functionArgs, name) end
   if table.getn(functionArgs) > 0 then
     local indent, raise = string.match(text, '^(%s*)if %(!self%) (tolua_error%(.*;)%s*$')
     if raise then
-      local drops = {}
-      for _, arg in ipairs(functionArgs) do
-        table.insert(drops, 'zor_dropfunction(tolua_S,' .. arg .. '); ')
-      end
-      text = indent .. 'if (!self) { ' .. table.concat(drops) .. raise .. ' }'
+      text = indent .. 'if (!self) { ' .. dropFunctionArgs() .. raise .. ' }'
+    end
+    -- Nothing was made, or the call failed: nobody took the handlers over.
+    local retIndent, retType = string.match(text, '^(%s*)([%w_:%s%*]-)%s*tolua_ret%s*=.*;%s*$')
+    if retType and (string.find(retType, '%*%s*$') or string.match(retType, '^%s*bool%s*$')) then
+      text = text .. '\n' .. retIndent .. 'if (!tolua_ret) { ' .. dropFunctionArgs() .. '}'
     end
   end
   return text
 end
 
-local generatorOutput = output
-function output(...)
+-- The generator's text goes out through write(); it is rewritten a whole line at a time. (The
+-- generator's loader rewrites every "...)" of this file, so calls pass unpack(args) instead.)
+local pending, pendingFile = '', nil
+local function flushPending()
+  if pendingFile and pending ~= '' then pendingFile:write(rewrite(pending)) end
+  pending = ''
+end
+
+local generatorWrite = write
+function write(...)
   local args = {...}
-  for i, text in ipairs(args) do
-    if type(text) == 'string' then args[i] = rewrite(text) end
+  if rawtype(args[1]) == 'userdata' then return generatorWrite(unpack(args)) end
+  if pendingFile ~= _OUTPUT then
+    flushPending()
+    pendingFile = _OUTPUT
   end
-  return generatorOutput(unpack(args))
+  pending = pending .. table.concat(args)
+  while true do
+    local line, rest = string.match(pending, '^([^\n]*)\n(.*)$')
+    if not line then break end
+    _OUTPUT:write(rewrite(line) .. '\n')
+    pending = rest
+  end
+end
+
+local generatorWriteTo = writeto
+function writeto(name)
+  flushPending()
+  return generatorWriteTo(name)
 end
 
 local function isEngineObject(name)

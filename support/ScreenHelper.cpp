@@ -1,6 +1,6 @@
 #include "support/ScreenHelper.h"
-#include "engine/Director.h"
 #include "engine/Node.h"
+#include "support/VisibleRect.h"
 
 namespace {
 
@@ -22,19 +22,10 @@ eng::Point anchorOf(const eng::Rect& r, int anchor) {
 
 }  // namespace
 
-const eng::Rect& ScreenHelper::visibleRect() {
-  static eng::Rect visible;
-  if (visible.size.width == 0 && visible.size.height == 0) {
-    eng::Director* director = eng::Director::shared();
-    visible = eng::Rect(director->getVisibleOrigin(), director->getVisibleSize());
-  }
-  return visible;
-}
-
-eng::Size ScreenHelper::viewSize() { return visibleRect().size; }
+eng::Size ScreenHelper::viewSize() { return VisibleRect::getVisibleRect().size; }
 
 eng::Point ScreenHelper::GetPoint(OrientateType anchor, const eng::Point& offset) {
-  return GetPoint(visibleRect(), anchor, offset);
+  return GetPoint(VisibleRect::getVisibleRect(), anchor, offset);
 }
 
 eng::Point ScreenHelper::GetPoint(eng::Node* node, OrientateType anchor, const eng::Point& offset) {

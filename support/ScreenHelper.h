@@ -24,11 +24,11 @@ public:
   };
 
   // The anchor of the visible rectangle plus the offset.
-  static eng::Point GetPoint(OrientateType anchor, const eng::Point& offset);
+  static eng::Point GetPoint(OrientateType anchor, const eng::Point& offset = eng::Point());
   // In the node's own coordinates; a null node means the screen, an empty box the offset alone.
-  static eng::Point GetPoint(eng::Node* node, OrientateType anchor, const eng::Point& offset);
+  static eng::Point GetPoint(eng::Node* node, OrientateType anchor, const eng::Point& offset = eng::Point());
   // An anchor outside 0-8 gives the offset alone.
-  static eng::Point GetPoint(const eng::Rect& rect, OrientateType anchor, const eng::Point& offset);
+  static eng::Point GetPoint(const eng::Rect& rect, OrientateType anchor, const eng::Point& offset = eng::Point());
 
   static eng::Point left(const eng::Rect& rect);
   static eng::Point right(const eng::Rect& rect);
@@ -40,9 +40,6 @@ public:
   static eng::Point leftBottom(const eng::Rect& rect);
   static eng::Point rightBottom(const eng::Rect& rect);
 
-  // The visible part of the view, read on first use and kept (read again while it is 0 by 0).
+  // The size of the visible rectangle (VisibleRect).
   static eng::Size viewSize();
-
-private:
-  static const eng::Rect& visibleRect();
 };
