@@ -10,7 +10,9 @@
 // Adding a message: declare its receiver or sender below, in the section of its source file,
 // describe its records in GameLogicRecords (or file-local when only that file reads them), write
 // the body with the readers of GameRecord.h and the helpers at the end of this class (`post`,
-// `result`, `callLua`), and give it its RECV/RECV_WITH/SEND row in GameLogicTables.cpp.
+// `result`, `callLua`), and give it its RECV/RECV_WITH/SEND row in GameLogicTables.cpp. A list
+// message (a count, that many records, one call with their array) needs no body: its LIST row
+// names the callback, the record (declared in GameLogicRecords.h) and the widths.
 // A receiver always makes the call its scripts wait for, from zeros where the payload is short;
 // a sender sends one packet or none.
 #pragma once
