@@ -9,6 +9,10 @@
 #include <zlib.h>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 #include "Network/SharedSecrets.h"
 #include "support/Assert.h"
 #include "support/Log.h"
@@ -24,7 +28,12 @@ bool setNonblocking(int fd, int on) { return ::ioctl(fd, FIONBIO, &on) == 0; }
 ssize_t systemSend(int fd, const void* bytes, size_t n, int flags) { return ::send(fd, bytes, n, flags); }
 ssize_t systemRecv(int fd, void* bytes, size_t n, int flags) { return ::recv(fd, bytes, n, flags); }
 int systemPoll(struct pollfd* fds, nfds_t n, int timeout) { return ::poll(fds, n, timeout); }
-Calls s_calls = {systemSend, systemRecv, systemPoll};
+int systemConnect(int fd, const sockaddr* to, socklen_t length) { return ::connect(fd, to, length); }
+int systemGetaddrinfo(const char* host, const char* service, const addrinfo* hints, addrinfo** out) {
+  return ::getaddrinfo(host, service, hints, out);
+}
+const Calls kSystemCalls = {systemSend, systemRecv, systemPoll, systemConnect, systemGetaddrinfo};
+Calls s_calls = kSystemCalls;
 }  // namespace
 
 bool Nonblocking(int fd) { return setNonblocking(fd, 1); }
@@ -58,7 +67,7 @@ int GetError(int fd, int* out) {
 }
 
 Calls& calls() { return s_calls; }
-void restoreCalls() { s_calls = Calls{systemSend, systemRecv, systemPoll}; }
+void restoreCalls() { s_calls = kSystemCalls; }
 
 }  // namespace SocketOps
 
@@ -82,60 +91,111 @@ void CNetwork::InitConnectWait(int flags) {
   if (flags & 4) m_waitEvents |= POLLPRI;
 }
 
+struct CNetwork::Lookup {
+  std::mutex mutex;
+  bool done = false;
+  std::vector<SocketAddress> found;
+};
+
+namespace {
+
+// The stream addresses of the host, IPv4 and IPv6 in the resolver's order. `numericOnly` keeps
+// the lookup off the network: only a literal address is answered, at once.
+using LookupCall = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+std::vector<SocketAddress> lookUp(LookupCall call, const std::string& host, int port, bool numericOnly) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV | (numericOnly ? AI_NUMERICHOST : 0);
+  addrinfo* found = nullptr;
+  std::vector<SocketAddress> out;
+  if (call(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) return out;
+  for (addrinfo* a = found; a; a = a->ai_next) {
+    if ((a->ai_family != AF_INET && a->ai_family != AF_INET6) || a->ai_addrlen > sizeof(sockaddr_storage))
+      continue;
+    SocketAddress address{};
+    std::memcpy(&address.address, a->ai_addr, a->ai_addrlen);
+    address.length = static_cast<socklen_t>(a->ai_addrlen);
+    out.push_back(address);
+  }
+  ::freeaddrinfo(found);
+  return out;
+}
+
+}  // namespace
+
 bool CNetwork::Connect(const char* host, int port, int /*flag*/) {
   Dov::XLog("IP %s PORT %d", host ? host : "(null)", port);
-  if (!netsecrets::connectionKey("Connect") || !netsecrets::cipherSeed("Connect")) return false;
-  if (!host || port < 0 || port > 65535) {
-    Dov::XLogError("Connect refused: bad address %s:%d", host ? host : "(null)", port);
-    return false;
-  }
-  m_connectTimeout = kConnectTimeoutSeconds;
-  m_remainingTime = static_cast<float>(kConnectTimeoutSeconds);
+  // Whatever happens next, the old connection is gone: nothing may go on using or reporting it.
+  m_state = NetState_Closed;
   closeDescriptor();
+  m_lookup.reset();
+  m_failurePending = false;
+  m_addresses.clear();
+  m_nextAddress = 0;
   // Bytes of an earlier connection mean nothing to this one.
   ++m_generation;
   m_recvBuffer.reset();
   m_sendBuffer.reset();
   m_header.reset();
   m_headerPending = false;
-
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) {
-    Dov::XLogError("Connect: cannot resolve %s", host);
+  if (!netsecrets::connectionKey("Connect") || !netsecrets::cipherSeed("Connect")) return false;
+  if (!host || !*host || port < 0 || port > 65535) {
+    Dov::XLogError("Connect refused: bad address %s:%d", host ? host : "(null)", port);
     return false;
   }
-  std::memset(&m_serverAddress, 0, sizeof m_serverAddress);
-  m_serverAddress.sin_family = AF_INET;
-  m_serverAddress.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
-  m_serverAddress.sin_port = htons(static_cast<uint16_t>(port));
-  ::freeaddrinfo(found);
+  m_connectTimeout = kConnectTimeoutSeconds;
+  m_remainingTime = static_cast<float>(kConnectTimeoutSeconds);
 
-  m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (m_socket < 0) {
-    m_socket = -1;
-    PEL_ASSERT_AT(false, "Connect", 55);
+  const LookupCall call = SocketOps::calls().getaddrinfo;
+  m_addresses = lookUp(call, host, port, true);
+  if (m_addresses.empty()) {
+    // A name: looked up on a thread of its own, which may outlive this connection.
+    auto lookup = std::make_shared<Lookup>();
+    try {
+      std::thread([lookup, call, name = std::string(host), port] {
+        std::vector<SocketAddress> found = lookUp(call, name, port, false);
+        std::lock_guard<std::mutex> lock(lookup->mutex);
+        lookup->found = std::move(found);
+        lookup->done = true;
+      }).detach();
+    } catch (const std::system_error&) {
+      Dov::XLogError("Connect: no thread for looking up %s", host);
+      m_failurePending = true;
+      return false;
+    }
+    m_lookup = std::move(lookup);
+  } else if (!startNextAddress()) {
+    m_failurePending = true;
     return false;
   }
-  SocketOps::Nonblocking(m_socket);
-  if (::connect(m_socket, reinterpret_cast<sockaddr*>(&m_serverAddress), sizeof m_serverAddress) == 0) {
-    m_state = NetState_Connected;
-    OnNetworkConnectResult(ConnectResult_Connected);
-    return true;
-  }
-  int err = errno;
-  // An interrupted non-blocking connect goes on in the background, like one in progress.
-  if (err == EINPROGRESS || err == EAGAIN || err == EINTR) {
-    m_state = NetState_Connecting;
-    InitConnectWait(7);
-    OnNetworkConnect(host, port);
-    return true;
-  }
+  m_state = NetState_Connecting;
+  OnNetworkConnect(host, port);
+  return true;
+}
+
+bool CNetwork::startNextAddress() {
   closeDescriptor();
-  OnNetworkConnectResult(ConnectResult_Failed);
-  return false;
+  while (m_nextAddress < m_addresses.size()) {
+    const SocketAddress& to = m_addresses[m_nextAddress++];
+    m_socket = ::socket(to.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_socket < 0) {
+      m_socket = -1;
+      PEL_ASSERT_AT(false, "Connect", 55);
+      return false;
+    }
+    SocketOps::Nonblocking(m_socket);
+    // Connected at once or not, the connecting step's readiness test reports it on a tick.
+    if (SocketOps::calls().connect(m_socket, reinterpret_cast<const sockaddr*>(&to.address), to.length) == 0)
+      break;
+    // An interrupted non-blocking connect goes on in the background, like one in progress.
+    const int err = errno;
+    if (err == EINPROGRESS || err == EAGAIN || err == EINTR) break;
+    closeDescriptor();
+  }
+  if (m_socket < 0) return false;
+  InitConnectWait(7);
+  return true;
 }
 
 bool CNetwork::SendPacket(const CNetPacket& packet) {
@@ -167,7 +227,10 @@ bool CNetwork::SendPacket(const CNetPacket& packet) {
   return true;
 }
 
-void CNetwork::CloseSocket() { closeDescriptor(); }
+void CNetwork::CloseSocket() {
+  closeDescriptor();
+  m_lookup.reset();  // an attempt still looking up its host ends with it
+}
 
 void CNetwork::closeDescriptor() {
   if (m_socket < 0) return;
@@ -198,8 +261,40 @@ bool CNetwork::KeyHeaderCipher() {
 }
 
 void CNetwork::Tick(float dt) {
-  if (m_state == NetState_Connecting) connectingStep(dt);
-  else if (m_state == NetState_Connected) connectedStep();
+  if (m_failurePending) {
+    m_failurePending = false;
+    finishConnect(NetState_Closed, ConnectResult_Failed);
+  } else if (m_state == NetState_Connecting) {
+    if (m_lookup) lookupStep(dt);
+    else connectingStep(dt);
+  } else if (m_state == NetState_Connected) {
+    connectedStep();
+  }
+}
+
+void CNetwork::lookupStep(float dt) {
+  bool done = false;
+  {
+    std::lock_guard<std::mutex> lock(m_lookup->mutex);
+    done = m_lookup->done;
+    if (done) m_addresses = std::move(m_lookup->found);
+  }
+  if (!done) {
+    countDown(dt);
+    return;
+  }
+  m_lookup.reset();
+  if (m_addresses.empty()) Dov::XLogError("Connect: the host name could not be resolved");
+  if (!startNextAddress()) finishConnect(NetState_Closed, ConnectResult_Failed);
+}
+
+bool CNetwork::countDown(float dt) {
+  m_remainingTime -= dt;
+  if (m_remainingTime > 0.0f) return false;
+  m_remainingTime = 0.0f;
+  m_lookup.reset();
+  finishConnect(NetState_Closed, ConnectResult_TimedOut);
+  return true;
 }
 
 void CNetwork::finishConnect(int state, emConnectRet result) {
@@ -223,22 +318,20 @@ void CNetwork::connectingStep(float dt) {
     int err = 0;
     bool readable = pfd.revents & (POLLIN | POLLOUT);
     if (readable || (pfd.revents & (POLLERR | POLLHUP | POLLPRI | POLLNVAL))) {
-      if (SocketOps::GetError(m_socket, &err) < 0)
+      if (SocketOps::GetError(m_socket, &err) < 0) {
         finishConnect(NetState_Closed, readable ? ConnectResult_TimedOut : ConnectResult_Failed);
-      else if (err == ETIMEDOUT)
+      } else if (err == ETIMEDOUT) {
         finishConnect(NetState_Closed, ConnectResult_TimedOut);
-      else if (err == 0 && readable)
+      } else if (err == 0 && readable) {
         finishConnect(NetState_Connected, ConnectResult_Connected);
-      else
+      } else if (!startNextAddress()) {
+        // A host with several addresses (IPv6 and IPv4) is refused only once all have been.
         finishConnect(NetState_Closed, ConnectResult_Failed);
+      }
       return;
     }
   }
-  m_remainingTime -= dt;
-  if (m_remainingTime <= 0.0f) {
-    m_remainingTime = 0.0f;
-    finishConnect(NetState_Closed, ConnectResult_TimedOut);
-  }
+  countDown(dt);
 }
 
 void CNetwork::connectedStep() {

@@ -1,13 +1,18 @@
 // One polled TCP client connection to the account server or the game server. Its owner ticks
 // it once per frame on the main thread; connecting, sending, receiving, cutting frames and
-// dispatching them all happen inside the tick, nothing blocks and no thread is started.
+// dispatching them all happen inside the tick and nothing blocks: a host name is looked up on a
+// thread of its own, whose answer a later tick takes.
 // Frames are a 4-byte header (opcode, payload length), enciphered with the connection's header
 // cipher, then the plain payload.
 #pragma once
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/types.h>
+#include <sys/socket.h>
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include "Network/NetPacket.h"
 #include "Network/NetworkBuffer.h"
 #include "support/SSL/AuthCrypt.h"
@@ -36,15 +41,24 @@ int CloseSocket(int fd);
 int ReuseAddr(int fd);
 int GetError(int fd, int* out);
 
-// The system calls the connection's tick makes; tests replace entries to inject interruptions.
+// The system calls the connection makes; tests replace entries to inject interruptions,
+// failures and slow lookups.
 struct Calls {
   ssize_t (*send)(int, const void*, size_t, int);
   ssize_t (*recv)(int, void*, size_t, int);
   int (*poll)(struct pollfd*, nfds_t, int);
+  int (*connect)(int, const struct sockaddr*, socklen_t);
+  int (*getaddrinfo)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
 };
 Calls& calls();
 void restoreCalls();
 }  // namespace SocketOps
+
+// One address of a server, IPv4 or IPv6.
+struct SocketAddress {
+  sockaddr_storage address;
+  socklen_t length;
+};
 
 class CNetwork {
 public:
@@ -60,13 +74,17 @@ public:
   static void Init() {}
   static void Shutdown() {}
 
-  // True when the attempt is under way or connected at once. Refused (false, no callback) when
-  // the shared connection secrets are not configured, the port is out of range or the host
-  // cannot be resolved. Starts from empty buffers and no pending header; `flag` is not read.
+  // Starts an attempt (IPv4 or IPv6; a host name is looked up off the main thread) and
+  // returns true, with OnNetworkConnect called; the result always comes from a later tick.
+  // Refused (false, no callback) when the shared connection secrets are not configured or the
+  // address is unusable; false, with the failure reported by the next tick, when a numeric
+  // address fails at once. Any earlier connection is closed first (state closed, buffers
+  // empty, its pending results dropped). `flag` is not read.
   bool Connect(const char* host, int port, int flag);
   // Frames and queues one packet for the next tick; false when not connected or refused.
   bool SendPacket(const CNetPacket& packet);
-  // Closes the socket without a callback; the next tick reports the loss (OnNetworkClose).
+  // Closes the socket without a callback; the next tick reports the loss (OnNetworkClose), or a
+  // failed connect when an attempt (its host lookup included) was under way.
   void CloseSocket();
   bool IsValid() const { return m_state == NetState_Connected; }
   int GetState() const { return m_state; }
@@ -92,6 +110,12 @@ protected:
   bool ReceiveBytes(const uint8_t* bytes, size_t n);
 
 private:
+  struct Lookup;
+
+  // Opens a socket to the next address that does not refuse at once; false when none is left.
+  bool startNextAddress();
+  void lookupStep(float dt);
+  bool countDown(float dt);
   void connectingStep(float dt);
   void connectedStep();
   bool sendStep();
@@ -102,7 +126,12 @@ private:
   void closeDescriptor();
 
   int m_socket = -1;
-  sockaddr_in m_serverAddress{};
+  std::vector<SocketAddress> m_addresses;
+  size_t m_nextAddress = 0;
+  // The host lookup under way; its thread keeps the shared answer alive on its own.
+  std::shared_ptr<Lookup> m_lookup;
+  // A numeric address refused at once: reported by the next tick, never from inside Connect.
+  bool m_failurePending = false;
   short m_waitEvents = 0;
   int m_connectTimeout = 0;
   float m_remainingTime = 0.0f;

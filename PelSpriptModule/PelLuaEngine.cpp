@@ -65,22 +65,42 @@ void PelLuaEngine::removeScriptHandler(int handler) { m_stack->removeScriptHandl
 void PelLuaEngine::addSearchPath(const char* dir) { m_stack->addSearchPath(dir); }
 void PelLuaEngine::addLuaLoader(lua_CFunction loader) { m_stack->addLuaLoader(loader); }
 
-int PelLuaEngine::executeString(const char* code) { return cleaned(m_stack->executeString(code)); }
-int PelLuaEngine::executeScriptFile(const char* path) { return cleaned(m_stack->executeScriptFile(path)); }
+namespace {
+// Puts the stack back to its height at entry: a call made from inside a binding must leave the
+// binding's own arguments where they were.
+class StackRestore {
+public:
+  explicit StackRestore(lua_State* L, int below = 0) : m_state(L), m_top(lua_gettop(L) - below) {}
+  ~StackRestore() { lua_settop(m_state, m_top); }
+  StackRestore(const StackRestore&) = delete;
+  StackRestore& operator=(const StackRestore&) = delete;
+
+private:
+  lua_State* m_state;
+  int m_top;
+};
+}  // namespace
+
+int PelLuaEngine::executeString(const char* code) {
+  StackRestore restore(m_stack->getLuaState());
+  return m_stack->executeString(code);
+}
+int PelLuaEngine::executeScriptFile(const char* path) {
+  StackRestore restore(m_stack->getLuaState());
+  return m_stack->executeScriptFile(path);
+}
 int PelLuaEngine::executeGlobalFunction(const char* name) {
-  return cleaned(m_stack->executeGlobalFunction(name));
+  StackRestore restore(m_stack->getLuaState());
+  return m_stack->executeGlobalFunction(name);
 }
 int PelLuaEngine::executeScriptWithResource(const char* path) {
-  return cleaned(m_stack->executeScriptWithResource(path));
-}
-
-int PelLuaEngine::cleaned(int result) {
-  m_stack->clean();
-  return result;
+  StackRestore restore(m_stack->getLuaState());
+  return m_stack->executeScriptWithResource(path);
 }
 
 int PelLuaEngine::callHandler(int handler, int numArgs) {
-  return cleaned(m_stack->executeFunctionByHandler(handler, numArgs));
+  StackRestore restore(m_stack->getLuaState(), numArgs);
+  return m_stack->executeFunctionByHandler(handler, numArgs);
 }
 
 int PelLuaEngine::executeNodeEvent(eng::Node* node, int kind) {
@@ -156,9 +176,9 @@ int PelLuaEngine::executeLayerTouchEvent(eng::Layer* layer, int kind, eng::Touch
 
 ScriptVariant PelLuaEngine::executeFunction(int handler, ScriptVariant args) {
   if (handler == 0) return ScriptVariant(0);
+  StackRestore restore(m_stack->getLuaState());
   int count = 0;
   if (m_stack->PushVariant(args, count)) callHandler(handler, count);
-  m_stack->clean();
   return ScriptVariant();
 }
 
@@ -169,10 +189,10 @@ void PelLuaEngine::executeFunction(int handler, const std::vector<CPelLuaValue>&
     Dov::XLogError("script call refused: %zu values do not fit the Lua stack", values.size());
     return;
   }
+  StackRestore restore(L);
   for (const CPelLuaValue& value : values) {
     if (!m_stack->pushLuaValue(value)) {
       Dov::XLogError("script call refused: a value does not fit the Lua stack");
-      m_stack->clean();
       return;
     }
   }

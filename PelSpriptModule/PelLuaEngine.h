@@ -54,9 +54,8 @@ protected:
   PelLuaEngine() {}
 
 private:
-  // Every entry leaves the stack empty: empties it and passes the entry's result on.
-  int cleaned(int result);
-  // Calls the handler with the numArgs values on the stack, then empties the stack.
+  // Every entry leaves the stack at the height it found it.
+  // Calls the handler with the numArgs values on the stack, then pops them and what it left.
   int callHandler(int handler, int numArgs);
 
   CPelLuaStack* m_stack = nullptr;

@@ -6,7 +6,7 @@
 namespace eng {
 
 namespace {
-std::atomic<uint32_t> g_nextId{1};
+std::atomic<uint64_t> g_nextId{1};
 std::atomic<Object::DestroyObserver> g_destroyObserver{nullptr};
 }  // namespace
 
@@ -32,6 +32,8 @@ Object* Object::autorelease() {
   ReleasePool::current().add(this);
   return this;
 }
+
+void Object::setNextObjectIdForTesting(uint64_t next) { g_nextId = next; }
 
 void Object::setDestroyObserver(DestroyObserver observer) { g_destroyObserver = observer; }
 

@@ -18,8 +18,10 @@ public:
   void release();
   Object* autorelease();
   unsigned retainCount() const { return m_refCount; }
-  // Process-unique, never reused; scripts track objects by it.
-  uint32_t objectId() const { return m_id; }
+  // Process-unique, never reused; scripts track objects by it. 64 bits, so it never wraps.
+  uint64_t objectId() const { return m_id; }
+  // Tests move the counter far ahead to show what happens beyond 32 bits.
+  static void setNextObjectIdForTesting(uint64_t next);
   // The per-frame step the scheduler calls on targets scheduled for updates; empty here.
   virtual void update(float dt) { (void)dt; }
 
@@ -29,7 +31,7 @@ public:
 
 private:
   unsigned m_refCount;
-  uint32_t m_id;
+  uint64_t m_id;
 };
 
 // Holds one reference for its scope, so a callback run meanwhile cannot destroy the object.

@@ -12,6 +12,12 @@ void ReleasePool::add(Object* object) {
   if (object) m_pending.push_back(object);
 }
 
+size_t ReleasePool::pendingCountOf(const Object* object) const {
+  size_t n = 0;
+  for (const Object* o : m_pending) n += o == object;
+  return n;
+}
+
 void ReleasePool::drain() {
   std::vector<Object*> batch;
   batch.swap(m_pending);

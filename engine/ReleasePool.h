@@ -14,6 +14,8 @@ public:
   // Releases every pending object once (objects added while draining wait for the next drain).
   void drain();
   size_t pendingCount() const { return m_pending.size(); }
+  // How many releases of this object are pending.
+  size_t pendingCountOf(const Object* object) const;
   ~ReleasePool();
 
 private:

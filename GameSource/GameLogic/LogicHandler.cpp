@@ -1,6 +1,8 @@
 #include "GameSource/GameLogic/LogicHandler.h"
 #include "PelSpriptModule/PelLuaEngine.h"
+#include "engine/ReleasePool.h"
 #include "engine/ScriptEngineInterface.h"
+#include "support/Log.h"
 
 const char* const CLogicHandler::ScriptMethod_OnEnter = "OnEnter";
 const char* const CLogicHandler::ScriptMethod_OnClose = "OnClose";
@@ -22,6 +24,20 @@ CLogicHandler::~CLogicHandler() {
 void CLogicHandler::update(float) {}
 
 void CLogicHandler::PostMethod(const char*, LogicVariant*) {}
+
+void CLogicHandler::releasePostedList(const char* name, LogicVariant* args) {
+  if (!args) return;
+  if (args->retainCount() <= eng::ReleasePool::current().pendingCountOf(args)) {
+    static bool logged = false;
+    if (!logged) {
+      logged = true;
+      Dov::XLogError("PostMethod %s: the argument list was not retained; PostMethod consumes one "
+                     "reference, so retain() the list before posting it", name ? name : "(null)");
+    }
+    return;
+  }
+  args->release();
+}
 
 bool CLogicHandler::InitLogic() { return true; }
 

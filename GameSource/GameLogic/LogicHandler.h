@@ -56,6 +56,12 @@ public:
   // Path 2: the values pushed as numbers, strings and tables.
   void callLuaScriptMethod(const char* name, const std::vector<CPelLuaValue>& values);
 
+protected:
+  // Gives back the reference a posted list hands over. A list that only the release pool still
+  // holds (a script posted it without retain()) is left to the pool instead, with a log line the
+  // first time, so it is neither released twice nor leaked.
+  static void releasePostedList(const char* name, LogicVariant* args);
+
 private:
   LogicNode m_type;
   std::map<std::string, int> m_scriptMethods;

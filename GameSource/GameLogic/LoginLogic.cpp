@@ -182,7 +182,7 @@ void CLoginLogic::PostMethod(const char* name, LogicVariant* args) {
     for (const LoginRequest& row : kRequests)
       if (std::strcmp(name, row.name) == 0) (this->*row.send)(args);
   }
-  if (args) args->release();
+  releasePostedList(name, args);
 }
 
 void CLoginLogic::PostMethod_RegisterAguestAccount(LogicVariant*) {

@@ -74,6 +74,10 @@ unsigned BundleUpdate::progressPercent(uint64_t doneBytes, double received, uint
 }
 
 void BundleUpdate::Startup() {
+  ++m_run;
+  m_pending.clear();
+  m_doneBytes = 0;
+  m_totalBytes = 0;
   BundleCrypt::Initialize();
   std::string why;
   m_archive = bundle::MpqArchive::openPath(ResourcesManagerBundle::archivePath(), &why);
@@ -145,22 +149,24 @@ void BundleUpdate::CheckBundleUpdate() {
     if (m_delegate) m_delegate->OnCheckIndexResult(UpdateResult_NetworkError);
     return;
   }
-  m_checking = true;
   if (m_delegate) m_delegate->OnCheckIndexBegin();
 }
 
 void BundleUpdate::onDownloadResult(ResultMessage* result) {
-  const uint64_t key = result->request ? result->request->key : 0;
-  if (m_checking) {
-    m_checking = false;
-    handleCheckBundleUpdate(result->code);
-  } else {
-    handleDownloadFile(key, result->code);
+  const AsyncDownloadNode* request = result->request;
+  if (!request) return;
+  if (request->run != m_run) {
+    Dov::XLog("BundleUpdate: result %u of %s belongs to an earlier run; ignored",
+              static_cast<unsigned>(result->code), request->address.c_str());
+    return;
   }
+  if (request->key == 0) handleCheckBundleUpdate(result->code);
+  else handleDownloadFile(request->key, result->code);
 }
 
 void BundleUpdate::onDownloadProgress(ProgressMessage* progress) {
-  if (m_checking) return;
+  // The index's transfer and an earlier run's are not the update's progress.
+  if (!progress->request || progress->request->key == 0 || progress->request->run != m_run) return;
   if (m_delegate)
     m_delegate->onProgress(progressPercent(m_doneBytes, progress->received, m_totalBytes),
                            static_cast<int>(std::min<uint32_t>(progress->speed, INT32_MAX)));
@@ -298,7 +304,7 @@ void BundleUpdate::removeFile(const FileIndex& record) {
 }
 
 int BundleUpdate::DownloadFile(uint64_t key, const char* address, const char* target) {
-  m_requests.push_back(std::unique_ptr<AsyncDownloadNode>(new AsyncDownloadNode{key, address, target}));
+  m_requests.push_back(std::unique_ptr<AsyncDownloadNode>(new AsyncDownloadNode{key, address, target, m_run}));
   AsyncDownloadNode* request = m_requests.back().get();
   const bool queued =
       m_worker.post([this, request](const std::atomic<bool>& stopping) { handleDownloads(request, stopping); });

@@ -50,6 +50,7 @@ public:
     uint64_t key;  // 0 for the server index
     std::string address;
     std::string target;
+    unsigned run;  // the Startup() that asked for it
   };
 
   struct Message {
@@ -78,6 +79,8 @@ public:
   ~BundleUpdate() override;
 
   void setDelegate(BundleUpdateDelegate* delegate) { m_delegate = delegate; }
+  // Starts a run; a later call starts afresh (a retry after failed files), and what an earlier
+  // run still has under way is no longer reported.
   void Startup();
 
   // The pump: at most one message per call.
@@ -129,7 +132,7 @@ private:
   BundleIndexHeader m_serverHeader{};
   std::vector<FileIndex> m_serverList;
   std::map<uint64_t, FileIndex> m_pending;
-  bool m_checking = false;
+  unsigned m_run = 0;
   BundleUpdateDelegate* m_delegate = nullptr;
   uint64_t m_totalBytes = 0;
   uint64_t m_doneBytes = 0;

@@ -24,7 +24,19 @@ int g_lastHandler = 0;  // ids count up for the life of the process, across stat
 // object that never reached a script costs no Lua work; guarded because objects also die on
 // worker threads (those never reached a script either).
 std::mutex g_trackMutex;
-std::unordered_map<lua_State*, std::unordered_set<uint32_t>> g_tracked;
+std::unordered_map<lua_State*, std::unordered_set<uint64_t>> g_tracked;
+
+// Object ids key the table as numbers: exact up to 2^53, far beyond any process's count.
+void getById(lua_State* L, uint64_t id) {
+  lua_pushnumber(L, static_cast<lua_Number>(id));
+  lua_rawget(L, -2);
+}
+// Stores the value on top under the id in the table at tableIndex (negative, value included).
+void setById(lua_State* L, int tableIndex, uint64_t id) {
+  lua_pushnumber(L, static_cast<lua_Number>(id));
+  lua_insert(L, -2);
+  lua_rawset(L, tableIndex - 1);
+}
 
 void pushTable(lua_State* L, const char* key) {
   lua_pushlightuserdata(L, const_cast<char*>(key));
@@ -39,19 +51,19 @@ void pushTable(lua_State* L, const char* key) {
 }
 
 // Clears the userdata of an object id in the state: scripts keep the value, its pointer is null.
-void detach(lua_State* L, uint32_t id) {
+void detach(lua_State* L, uint64_t id) {
   if (!lua_checkstack(L, 3)) return;
   pushTable(L, &kObjects);
-  lua_rawgeti(L, -1, static_cast<int>(id));
+  getById(L, id);
   if (void* ud = lua_touserdata(L, -1)) *static_cast<void**>(ud) = nullptr;
   lua_pop(L, 1);
   lua_pushnil(L);
-  lua_rawseti(L, -2, static_cast<int>(id));
+  setById(L, -2, id);
   lua_pop(L, 1);
 }
 
 void onObjectDestroyed(Object* object) {
-  const uint32_t id = object->objectId();
+  const uint64_t id = object->objectId();
   std::vector<lua_State*> states;
   {
     std::lock_guard<std::mutex> lock(g_trackMutex);
@@ -178,9 +190,9 @@ bool pushObject(lua_State* L, Object* object, const char* typeName) {
     Dov::XLogError("script type %s is not registered", typeName);
   }
   const int mt = lua_gettop(L);
-  const uint32_t id = object->objectId();
+  const uint64_t id = object->objectId();
   pushTable(L, &kObjects);
-  lua_rawgeti(L, -1, static_cast<int>(id));
+  getById(L, id);
   if (lua_isuserdata(L, -1)) {
     if (!lua_isnil(L, mt)) narrow(L, lua_gettop(L), mt);
   } else {
@@ -194,7 +206,7 @@ bool pushObject(lua_State* L, Object* object, const char* typeName) {
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_setfenv(L, -2);
     lua_pushvalue(L, -1);
-    lua_rawseti(L, -3, static_cast<int>(id));
+    setById(L, -3, id);
     std::lock_guard<std::mutex> lock(g_trackMutex);
     g_tracked[L].insert(id);
   }

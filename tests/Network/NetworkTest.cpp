@@ -11,7 +11,11 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <netdb.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -125,6 +129,28 @@ ssize_t heldRecv(int fd, void* buffer, size_t n, int flags) {
   return g_systemRecv(fd, buffer, n, flags);
 }
 
+// A lookup seam that holds name lookups (not numeric ones) until released, noting the threads
+// they run on.
+std::mutex g_lookupMutex;
+std::condition_variable g_lookupWake;
+bool g_lookupHeld = false;
+std::vector<std::thread::id> g_lookupThreads;
+int heldLookup(const char* host, const char* service, const addrinfo* hints, addrinfo** out) {
+  if (!(hints->ai_flags & AI_NUMERICHOST)) {
+    std::unique_lock<std::mutex> lock(g_lookupMutex);
+    g_lookupThreads.push_back(std::this_thread::get_id());
+    g_lookupWake.wait(lock, [] { return !g_lookupHeld; });
+  }
+  return ::getaddrinfo(host, service, hints, out);
+}
+void holdLookups(bool held) {
+  {
+    std::lock_guard<std::mutex> lock(g_lookupMutex);
+    g_lookupHeld = held;
+  }
+  g_lookupWake.notify_all();
+}
+
 class Connection : public LoginPeerTest {
 protected:
   Recorder net;
@@ -136,6 +162,7 @@ protected:
     SocketOps::calls().recv = heldRecv;
   }
   void TearDown() override {
+    holdLookups(false);
     SocketOps::restoreCalls();
     LoginPeerTest::TearDown();
   }
@@ -562,10 +589,142 @@ TEST_F(Connection, ConnectRefusesWithoutTheSharedSecrets) {
   }
 }
 
-TEST_F(Connection, UnknownHostIsRefusedWithoutCallback) {
-  EXPECT_FALSE(net.Connect("no-such-host.invalid", 80, 0));
+TEST_F(Connection, UnusableAddressIsRefusedWithoutCallback) {
   EXPECT_FALSE(net.Connect("127.0.0.1", 70000, 0));
+  EXPECT_FALSE(net.Connect("", 80, 0));
+  EXPECT_FALSE(net.Connect(nullptr, 80, 0));
+  net.Tick(0.016f);
   EXPECT_TRUE(net.events.empty());
+}
+
+// Host names are looked up off the main thread: Connect and the ticks go on while the lookup
+// takes its time, and a later tick connects to what it found.
+TEST_F(Connection, HostNamesAreLookedUpOffTheMainThread) {
+  SocketOps::calls().getaddrinfo = heldLookup;
+  g_lookupThreads.clear();
+  holdLookups(true);
+  ASSERT_TRUE(net.Connect("localhost", peerPort(), 0));
+  EXPECT_EQ(net.GetState(), NetState_Connecting);
+  for (int i = 0; i < 20; ++i) net.Tick(0.016f);
+  EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1"}));
+  holdLookups(false);
+  ASSERT_TRUE(tickUntil(net, [&] { return net.GetState() != NetState_Connecting; }));
+  EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1", "result 0"}));
+  ASSERT_TRUE(command(net, "echo"));
+  CNetPacket p(40, 200);
+  p << uint16_t(0xBEEF);
+  ASSERT_TRUE(net.SendPacket(p));
+  EXPECT_TRUE(tickUntil(net, [&] { return !net.frames.empty(); }));
+  std::lock_guard<std::mutex> lock(g_lookupMutex);
+  ASSERT_EQ(g_lookupThreads.size(), 1u);
+  EXPECT_NE(g_lookupThreads[0], std::this_thread::get_id());
+}
+
+// The lookup's answer comes on a tick: a name that does not resolve is a failed connect then,
+// and a lookup that outlasts the connect timeout is a timed-out one.
+TEST_F(Connection, LookupFailuresAndTimeoutsAreReportedByATick) {
+  ASSERT_TRUE(net.Connect("no-such-host.invalid", 80, 0));
+  ASSERT_TRUE(tickUntil(net, [&] { return net.GetState() != NetState_Connecting; }));
+  EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1", "result 1"}));
+
+  net.events.clear();
+  SocketOps::calls().getaddrinfo = heldLookup;
+  holdLookups(true);
+  ASSERT_TRUE(net.Connect("localhost", peerPort(), 0));
+  for (int i = 0; i < 60; ++i) net.Tick(0.5f);
+  EXPECT_EQ(net.GetState(), NetState_Closed);
+  EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1", "result 2"}));
+  holdLookups(false);  // the late answer reaches nothing
+  for (int i = 0; i < 20; ++i) net.Tick(0.016f);
+  EXPECT_EQ(net.events.size(), 2u);
+}
+
+TEST(ConnectionIPv6, ConnectsToAnIPv6Address) {
+  zortest::SharedSecrets::random().install();
+  int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  socklen_t length = sizeof address;
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 1) != 0) {
+    ::close(listener);
+    GTEST_SKIP() << "no IPv6 loopback here";
+  }
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  Recorder net;
+  ASSERT_TRUE(net.Connect("::1", ntohs(address.sin6_port), 0));
+  EXPECT_TRUE(tickUntil(net, [&] { return net.GetState() != NetState_Connecting; }));
+  EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1", "result 0"}));
+  int accepted = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+  CNetPacket p(7, 200);
+  p << uint16_t(1);
+  ASSERT_TRUE(net.SendPacket(p));
+  net.Tick(0.016f);
+  uint8_t frame[16];
+  size_t got = 0;
+  for (int i = 0; i < 100 && got < 6; ++i) {
+    ssize_t n = ::recv(accepted, frame + got, sizeof frame - got, MSG_DONTWAIT);
+    if (n > 0) got += static_cast<size_t>(n);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(got, 6u);  // the enciphered header and the 2-byte payload
+  net.CloseSocket();
+  ::close(accepted);
+  ::close(listener);
+}
+
+// A reconnect that is refused leaves nothing of the connection it replaced: not connected,
+// nothing queued, and no later close for it.
+TEST_F(Connection, RefusedReconnectLeavesTheOldConnectionClosed) {
+  struct Case {
+    const char* name;
+    std::function<bool(Recorder&)> reconnect;
+  } cases[] = {
+      {"bad port", [](Recorder& r) { return r.Connect("127.0.0.1", 70000, 0); }},
+      {"no key", [](Recorder& r) {
+         config::ClientSettings::unset(config::kConnectionCipherKey);
+         return r.Connect("127.0.0.1", 80, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    installSecrets();
+    net.events.clear();
+    connect();
+    EXPECT_FALSE(c.reconnect(net));
+    EXPECT_FALSE(net.IsValid());
+    EXPECT_EQ(net.GetState(), NetState_Closed);
+    CNetPacket p(5, 200);
+    EXPECT_FALSE(net.SendPacket(p));
+    net.Tick(0.016f);
+    EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1", "result 0"}));
+  }
+}
+
+// A connect that fails at once reports it on the next tick, never from inside Connect: a
+// handler that reconnects (as a script does when the phone is offline) does not recurse.
+TEST_F(Connection, ImmediateFailureIsReportedByTheNextTick) {
+  SocketOps::calls().connect = [](int, const sockaddr*, socklen_t) -> int {
+    errno = ENETUNREACH;
+    return -1;
+  };
+  struct Retrying : Recorder {
+    int depth = 0, deepest = 0, retries = 0;
+    void OnNetworkConnectResult(emConnectRet result) override {
+      deepest = std::max(deepest, ++depth);
+      Recorder::OnNetworkConnectResult(result);
+      if (retries-- > 0) Connect("127.0.0.1", 80, 0);
+      --depth;
+    }
+  } retrying;
+  retrying.retries = 3;
+  EXPECT_FALSE(retrying.Connect("127.0.0.1", 80, 0));
+  EXPECT_TRUE(retrying.events.empty());
+  for (int i = 0; i < 6; ++i) retrying.Tick(0.016f);
+  EXPECT_EQ(retrying.deepest, 1);
+  EXPECT_EQ(retrying.events, (std::vector<std::string>(4, "result 1")));
 }
 
 // Expected codes from an independent bitwise CRC-32 over a, b, the key and the salt with its zero.

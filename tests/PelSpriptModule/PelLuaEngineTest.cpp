@@ -1,6 +1,7 @@
 // The script engine installed in the engine's manager: both call paths, the engine events and
 // the node's script-event table, through real Lua.
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -228,6 +229,43 @@ TEST_F(LuaEngine, RunsScriptsAndCleansTheStack) {
   EXPECT_EQ(engine->getScriptType(), eng::kScriptTypeLua);
   engine->removeScriptHandler(record);
   EXPECT_FALSE(engine->getLuaStack()->pushFunctionByHandler(record));
+}
+
+// A binding that calls back into scripts keeps its own arguments: each way into the scripts,
+// run from inside a native function, leaves the stack as it found it (also after a script error
+// that the trace-back handler saw).
+TEST_F(LuaEngine, CallsMadeFromInsideABindingKeepItsArguments) {
+  luatest::run(L, "function seven() return 7 end function __G__TRACKBACK__(m) traced = m end");
+  const int fails = luatest::handler(L, "function() error('boom') end");
+  struct Case {
+    const char* name;
+    std::function<void(zortest::SpyLuaEngine*)> call;
+  };
+  static std::vector<Case> cases;
+  cases = {
+      {"string", [](zortest::SpyLuaEngine* e) { e->executeString("local a = 1 return a, 2"); }},
+      {"global", [](zortest::SpyLuaEngine* e) { e->executeGlobalFunction("seven"); }},
+      {"variant", [this](zortest::SpyLuaEngine* e) { e->executeFunction(record, 1, "x"); }},
+      {"values", [this](zortest::SpyLuaEngine* e) { e->executeFunction(record, {CPelLuaValue::intValue(4)}); }},
+      {"error", [fails](zortest::SpyLuaEngine* e) { e->executeFunction(fails, ScriptVariant(1)); }},
+  };
+  static zortest::SpyLuaEngine* current;
+  current = engine;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    lua_pushcfunction(L, [](lua_State* S) -> int {
+      const int which = static_cast<int>(lua_tointeger(S, 1));
+      cases[static_cast<size_t>(which)].call(current);
+      lua_pushinteger(S, lua_gettop(S));
+      lua_pushvalue(S, 2);
+      return 2;
+    });
+    lua_setglobal(L, "nested");
+    EXPECT_EQ(luatest::eval(L, "table.concat({nested(" + std::to_string(i) + ", 'kept')}, ',')"),
+              "2,kept") << cases[i].name;
+  }
+  EXPECT_EQ(luatest::eval(L, "traced ~= nil"), "true");
+  EXPECT_EQ(lua_gettop(L), 0);
+  cases.clear();
 }
 
 TEST(LuaEngineSingleton, OneEngineUntilItIsDestroyed) {

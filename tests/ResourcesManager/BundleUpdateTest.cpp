@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "ArchiveFixture.h"
@@ -50,6 +51,13 @@ std::vector<bundle::PackEntry> entriesOf(const Files& files) {
 std::string keyOf(const std::string& path) { return std::to_string(bundle::resourceKey(path.c_str())); }
 std::string resRequest(const std::string& path) { return "GET /Update/" + keyOf(path) + ".res 200"; }
 
+const Files kBundle = {
+    {"script/a.lua", "a version 1"},
+    {"script/b.lua", "b unchanged"},
+    {"script/c.lua", "c will be removed"},
+    {"ui/d.png", std::string(20000, 'd')},
+};
+
 class BundleUpdateEndToEnd : public ::testing::Test {
 protected:
   TempDir serverRoot;
@@ -88,17 +96,37 @@ protected:
   RecordingDelegate run() {
     RecordingDelegate delegate;
     peer->clearRequests();
-    BundleUpdate* update = new BundleUpdate(peer->baseAddress().c_str());
-    update->setDelegate(&delegate);
-    update->Startup();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (update->outstanding() > 0 && std::chrono::steady_clock::now() < deadline) {
-      eng::Director::shared()->stepFrame(1.0f / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    BundleUpdate* update = start(delegate);
+    pump([&] { return update->outstanding() == 0; });
     EXPECT_EQ(update->outstanding(), 0u);
     update->release();
     return delegate;
+  }
+  BundleUpdate* start(RecordingDelegate& delegate) {
+    BundleUpdate* update = new BundleUpdate(peer->baseAddress().c_str());
+    update->setDelegate(&delegate);
+    update->Startup();
+    return update;
+  }
+  // The archive at version 1 and a server at version 2 that changes script/a.lua, whose
+  // transfer follows the peer rule given; the update started.
+  BundleUpdate* startUpdatingA(RecordingDelegate& delegate, const std::string& rule) {
+    installBundle(kBundle, 1);
+    Files server = kBundle;
+    server["script/a.lua"] = "a version 2";
+    publish(server, 2);
+    peer->setRules("/Update/" + keyOf("script/a.lua") + ".res " + rule + "\n");
+    return start(delegate);
+  }
+  // Frames until `done` holds; false after 30 seconds.
+  bool pump(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      eng::Director::shared()->stepFrame(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
 
   // What the game reads after the update, through the facade with the overlay on (null
@@ -119,13 +147,6 @@ protected:
     ResourcesManager::SetResourcesManager(nullptr);
     return out;
   }
-};
-
-const Files kBundle = {
-    {"script/a.lua", "a version 1"},
-    {"script/b.lua", "b unchanged"},
-    {"script/c.lua", "c will be removed"},
-    {"ui/d.png", std::string(20000, 'd')},
 };
 
 TEST_F(BundleUpdateEndToEnd, ChangedRemovedNewAndSchemeFilteredFiles) {
@@ -256,6 +277,40 @@ TEST_F(BundleUpdateEndToEnd, FailedStalledAndTruncatedDownloadsKeepTheOldFileAnd
   EXPECT_EQ(readAll({"script/b.lua"})["script/b.lua"], server["script/b.lua"]);
 }
 
+// The update screen retries with the same object: the second start fetches the failed file
+// again and finishes.
+TEST_F(BundleUpdateEndToEnd, StartupAgainRetriesTheFilesThatFailed) {
+  RecordingDelegate delegate;
+  BundleUpdate* update = startUpdatingA(delegate, "status:500");
+  ASSERT_TRUE(pump([&] { return update->outstanding() == 0; }));
+  EXPECT_EQ(delegate.events, std::vector<std::string>({"CheckIndexBegin", "UpdateBegin",
+                                                       "UpdateResult " + keyOf("script/a.lua") + " 1"}));
+  peer->setRules("");
+  delegate.events.clear();
+  update->Startup();
+  EXPECT_TRUE(pump([&] { return update->outstanding() == 0; }));
+  EXPECT_EQ(delegate.events, std::vector<std::string>({"CheckIndexBegin", "UpdateBegin", "Finish"}));
+  update->release();
+  EXPECT_EQ(readAll({"script/a.lua"})["script/a.lua"], "a version 2");
+}
+
+// A start while a file is still downloading: the index's result is the index's, and the
+// earlier run's file result is not reported as anything of the new run.
+TEST_F(BundleUpdateEndToEnd, StartupDuringADownloadRoutesEachResultToItsRequest) {
+  RecordingDelegate delegate;
+  BundleUpdate* update = startUpdatingA(delegate, "stall");
+  ASSERT_TRUE(pump([&] { return delegate.events.size() == 2; }));
+  ASSERT_EQ(delegate.events, std::vector<std::string>({"CheckIndexBegin", "UpdateBegin"}));
+  ASSERT_TRUE(pump([&] { return peer->requests().size() == 2; }));  // the file is under way
+  peer->setRules("");  // the stalled transfer gives up by the low-speed limit; the next one works
+  update->Startup();
+  EXPECT_TRUE(pump([&] { return update->outstanding() == 0; }));
+  EXPECT_EQ(delegate.events, std::vector<std::string>({"CheckIndexBegin", "UpdateBegin", "CheckIndexBegin",
+                                                       "UpdateBegin", "Finish"}));
+  update->release();
+  EXPECT_EQ(readAll({"script/a.lua"})["script/a.lua"], "a version 2");
+}
+
 TEST_F(BundleUpdateEndToEnd, GarbageResFileIsRefusedAndTheKeyStaysPending) {
   installBundle(kBundle, 1);
   Files server = kBundle;
@@ -323,16 +378,9 @@ TEST_F(BundleUpdateEndToEnd, FailedCacheIndexWriteIsReportedInsteadOfFinish) {
 }
 
 TEST_F(BundleUpdateEndToEnd, DestroyingWhileATransferStallsReturnsPromptly) {
-  installBundle(kBundle, 1);
-  Files server = kBundle;
-  server["script/a.lua"] = "a version 2";
-  publish(server, 2);
-  peer->setRules("/Update/" + keyOf("script/a.lua") + ".res stall\n");
   config::ClientSettings::set(config::kDownloadLowSpeedTime, "60");
   RecordingDelegate delegate;
-  BundleUpdate* update = new BundleUpdate(peer->baseAddress().c_str());
-  update->setDelegate(&delegate);
-  update->Startup();
+  BundleUpdate* update = startUpdatingA(delegate, "stall");
   for (int i = 0; i < 2000 && delegate.events.size() < 2; ++i) {
     eng::Director::shared()->stepFrame(1.0f / 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -324,5 +324,5 @@ void CGameLogic::PostMethod(const char* name, LogicVariant* args) {
     (this->*row.send)(args);
     break;
   }
-  if (args) args->release();
+  releasePostedList(name, args);
 }

@@ -7,6 +7,8 @@
 #include <lua.hpp>
 #include <tolua++.h>
 #include "GameSource/GameLogic/LoginLogic.h"
+#include "GameSource/GameLogic/LogicVariant.h"
+#include "androidhost/AndroidLog.h"
 #include "config/ClientSettings.h"
 #include "engine/ReleasePool.h"
 #include "fixtures/LoginPeer.h"
@@ -108,6 +110,38 @@ TEST_F(LoginScript, ConnectWithoutTheSharedKeyIsRefusedToTheScript) {
   EXPECT_EQ(luatest::eval(L, "ok"), "false");
   EXPECT_EQ(luatest::eval(L, "valid"), "false");
   EXPECT_EQ(luatest::run(L, "login:release(); login = nil"), "");
+}
+
+// PostMethod consumes one reference of the list. A script that forgets to retain() it first
+// leaves the list to the release pool alone: the post must not release it as well (the pool
+// would release freed memory at the frame's end, or a block reused by another variant).
+TEST_F(LoginScript, AListPostedWithoutRetainIsReleasedOnceByThePool) {
+  androidhost::clearLogLines();
+  for (const char* logic : {"CLoginLogic", "CGameLogic"}) {
+    ASSERT_EQ(luatest::run(L, std::string("logic = ") + logic + R"(:create()
+        logic:PostMethod('PostMethod_NoSuchRequest', LogicVariant:createArray())
+        local forgotten = LogicVariant:createArray()
+        forgotten:addVariantWithInt(1)
+        logic:PostMethod('PostMethod_NoSuchRequest', forgotten)
+        kept = LogicVariant:createWithInt(5)
+        kept:retain()
+        followed = LogicVariant:createArray()
+        followed:retain()
+        logic:PostMethod('PostMethod_NoSuchRequest', followed))"), "") << logic;
+    lua_getglobal(L, "followed");
+    auto* followed = static_cast<LogicVariant*>(tolua_tousertype(L, -1, nullptr));
+    lua_pop(L, 1);
+    ASSERT_NE(followed, nullptr);
+    EXPECT_EQ(followed->retainCount(), 1u) << logic;  // the script's reference was consumed
+    eng::ReleasePool::current().drain();
+    eng::ReleasePool::current().drain();
+    EXPECT_EQ(luatest::eval(L, "kept:getInt()"), "5") << logic;
+    EXPECT_EQ(luatest::run(L, "kept:release() kept = nil followed = nil logic:release() logic = nil"), "");
+  }
+  size_t warned = 0;
+  for (const auto& line : androidhost::recentLogLines())
+    warned += line.text.find("the argument list was not retained") != std::string::npos;
+  EXPECT_EQ(warned, 1u);
 }
 
 }  // namespace

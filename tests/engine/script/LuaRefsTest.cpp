@@ -89,6 +89,26 @@ TEST_F(LuaRefs, OneScriptValuePerObjectUntilItIsDestroyed) {
   EXPECT_TRUE(lua_isnil(L, -1));
 }
 
+// Ids go on past 32 bits (a long session gets there): an object made after that is never
+// handed out as an earlier live one whose id shares the low 32 bits.
+TEST_F(LuaRefs, IdsBeyondThirtyTwoBitsStayDistinct) {
+  auto* early = new eng::StringObject("early");
+  ASSERT_TRUE(eng::lua::pushObject(L, early, eng::lua::kObjectType));
+  for (uint64_t step : {uint64_t{1} << 31, uint64_t{1} << 32}) {
+    eng::Object::setNextObjectIdForTesting(early->objectId() + step);
+    auto* late = new eng::StringObject("late");
+    EXPECT_EQ(late->objectId(), early->objectId() + step);
+    ASSERT_TRUE(eng::lua::pushObject(L, late, eng::lua::kObjectType));
+    EXPECT_EQ(*static_cast<void**>(lua_touserdata(L, -1)), late) << step;
+    EXPECT_FALSE(lua_rawequal(L, -1, -2));
+    lua_pop(L, 1);
+    late->release();
+    EXPECT_EQ(*static_cast<void**>(lua_touserdata(L, -1)), early) << step;
+  }
+  early->release();
+  EXPECT_EQ(*static_cast<void**>(lua_touserdata(L, -1)), nullptr);
+}
+
 TEST(LuaRefsClosed, ObjectsOutliveAClosedState) {
   lua_State* L = luaL_newstate();
   eng::lua::openRefs(L);
