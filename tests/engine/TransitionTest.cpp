@@ -46,14 +46,18 @@ protected:
     RenderTest::SetUp();
     g_journal = &journal;
     oldScene = ColourScene::make("old", kOld);
+    oldScene->retain();  // the tests look at both scenes after the director let them go
     director()->replaceScene(oldScene);
     render();
     journal.clear();
     newScene = ColourScene::make("new", kNew);
+    newScene->retain();
   }
   void TearDown() override {
     RenderTest::TearDown();
     g_journal = nullptr;
+    oldScene->release();
+    newScene->release();
   }
 };
 
@@ -139,6 +143,7 @@ TEST_F(TransitionTest, AScenePushedOverKeepsItsActionsAndAPurgeEndsBothScenes) {
   EXPECT_EQ(TransitionFadeRows::create(1, newScene, TransitionFadeRows::Sweep::Down), nullptr);  // onto itself
   // A transition cut short by the director's end takes both scenes off the stage.
   ColourScene* third = ColourScene::make("third", kOld);
+  Retained keepThird(third);
   director()->replaceScene(TransitionFadeRows::create(1, third, TransitionFadeRows::Sweep::Down));
   render(0);
   render(0.25f);
