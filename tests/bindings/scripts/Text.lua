@@ -29,5 +29,35 @@ delegate:registerScriptReplaceString(function(key, value, out)
 end)
 delegate:registerScriptTouchLinked(function() end)
 raises(function() delegate.CheckFilter('x') end, 'CheckFilter', 'a method called with a dot')
+
+-- A label: created, its text set, its size read.
+local label = LabelPelFont:Create('dejavu')
+eq(tolua.type(label), 'LabelPelFont', 'a tracked label')
+label:SetFontSize(20)
+eq(label:SetText('Hi'), true, 'SetText')
+eq(label:GetText(), 'Hi', 'GetText')
+local size = label:getContentSize()
+check(size.width > 10, 'the text is wider than 10 points: ' .. size.width)
+eq(size.height, label:getMaxLineHeight(), 'one line high')
+check(label:getDescenderHeight() < 0, 'getDescenderHeight')
+eq(label:getDelegate(), shared, 'the global delegate stands in')
+
+-- Through the shared delegate the replace handler answers.
+shared:registerScriptReplaceString(function(key, value, out)
+  asked = key .. '=' .. value
+  out:setString('#<color>FF0000</color>OK')
+end)
+label:SetText('#<replace>T,2601021705</replace>')
+eq(asked, 'T=2601021705', 'the replace handler was asked')
+local one = label:getContentSize().width
+label:SetText('OK')
+eq(label:getContentSize().width, one, 'the answer was laid out without its markup')
+label:release()
+
+local made = LabelPelFont:Create(delegate, 'x', 0, 0, false, eng.Size(100, 50), false, 'sans')
+check(made ~= nil, 'the full Create')
+eq(LabelPelFont:Create('no such font'), nil, 'an unknown font gives nil')
+raises(function() made:SetFontSize('big') end, 'SetFontSize', 'a wrong argument')
+
 -- create hands the script the only reference: the script gives it back.
 delegate:release()
