@@ -623,6 +623,11 @@ TEST_F(Connection, HostNamesAreLookedUpOffTheMainThread) {
 // The lookup's answer comes on a tick: a name that does not resolve is a failed connect then,
 // and a lookup that outlasts the connect timeout is a timed-out one.
 TEST_F(Connection, LookupFailuresAndTimeoutsAreReportedByATick) {
+  // The resolver's answer for an unknown name, without asking a name server.
+  SocketOps::calls().getaddrinfo = [](const char* host, const char* service, const addrinfo* hints,
+                                      addrinfo** out) -> int {
+    return hints->ai_flags & AI_NUMERICHOST ? ::getaddrinfo(host, service, hints, out) : EAI_NONAME;
+  };
   ASSERT_TRUE(net.Connect("no-such-host.invalid", 80, 0));
   ASSERT_TRUE(tickUntil(net, [&] { return net.GetState() != NetState_Connecting; }));
   EXPECT_EQ(net.events, (std::vector<std::string>{"connect 1", "result 1"}));
