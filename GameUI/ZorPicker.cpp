@@ -4,6 +4,7 @@
 #include <vector>
 #include "engine/Array.h"
 #include "engine/Factory.h"
+#include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "support/Log.h"
 #include "support/ScreenHelper.h"
@@ -19,10 +20,9 @@ void centreIn(eng::Node* child, const eng::Size& box) {
   child->setPosition(box.width / 2, box.height / 2);
 }
 
-// A sprite of the frame; null until the engine has sprite frames.
+// Null for no name or an unknown one.
 eng::Node* spriteOfFrame(const char* name) {
-  (void)name;
-  return nullptr;
+  return name && *name ? eng::Sprite::createWithSpriteFrameName(name) : nullptr;
 }
 }  // namespace
 

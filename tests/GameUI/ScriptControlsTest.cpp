@@ -132,3 +132,17 @@ TEST_F(ScriptControlsTest, TimerTicksWithItselfAndGivesBackReplacedHandlers) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ScriptControlsTest, ShakeRunsFromTheScripts) {
+  ASSERT_EQ(run(L, R"(
+    n = eng.Node:create()
+    n:setPosition(10, 20)
+    scene:addChild(n)
+    n:runAction(Shake:create(0.5, 3))
+  )"), "");
+  step(1, 0.2f);
+  step(1, 0.4f);
+  EXPECT_EQ(eval(L, "n:getPosition().x .. ',' .. n:getPosition().y"), "10,20");
+}
+}  // namespace
