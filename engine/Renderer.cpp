@@ -175,10 +175,17 @@ void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc
 
 void Renderer::drawVertices(Texture2D* texture, const BlendFunc& blend, Primitive primitive,
                             const TexVertex* vertices, size_t count) {
-  if (count < 3 || !prepare(texture, nullptr, blend, vertices)) return;
-  GLenum mode = primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP
-                : primitive == Primitive::TriangleFan ? GL_TRIANGLE_FAN
-                                                      : GL_TRIANGLES;
+  bool lines = primitive == Primitive::LineStrip || primitive == Primitive::LineLoop;
+  if (count < (lines ? 2u : 3u) || !prepare(texture, nullptr, blend, vertices)) return;
+  GLenum mode = GL_TRIANGLES;
+  switch (primitive) {
+    case Primitive::TriangleStrip: mode = GL_TRIANGLE_STRIP; break;
+    case Primitive::TriangleFan: mode = GL_TRIANGLE_FAN; break;
+    case Primitive::Triangles: mode = GL_TRIANGLES; break;
+    case Primitive::LineStrip: mode = GL_LINE_STRIP; break;
+    case Primitive::LineLoop: mode = GL_LINE_LOOP; break;
+  }
+  if (lines) glLineWidth(1);
   glDrawArrays(mode, 0, static_cast<GLsizei>(count));
   ++g.drawCalls;
 }
