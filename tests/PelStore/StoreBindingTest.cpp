@@ -1,6 +1,8 @@
 // The store, its parameters and the text fetcher reached from Lua through the bindings.
 #include <gtest/gtest.h>
+#include <tolua++.h>
 #include "PelStore/StoreManager.h"
+#include "PelStore/StoreParam.h"
 #include "engine/Director.h"
 #include "engine/ReleasePool.h"
 #include "fixtures/LuaTestUtil.h"
@@ -15,7 +17,8 @@ TEST_F(StoreBinding, ScriptsConfigureTheStoreAndHearItsOutcome) {
   zortest::RecordingHost host;
   host.install();
   EXPECT_EQ(luatest::run(L, R"(
-    local p = StoreParam:create()
+    param = StoreParam:create()
+    local p = param
     p:AddParam("GatewayUrl", "http://127.0.0.1:9/gw")
     p:AddParamInt("StoreType", 5)
     p:AddParamDouble("Price", 6)
@@ -40,6 +43,10 @@ TEST_F(StoreBinding, ScriptsConfigureTheStoreAndHearItsOutcome) {
   EXPECT_EQ(luatest::eval(L, "StoreManager:shared()"), "nil");
   EXPECT_EQ(luatest::eval(L, "CHttpTextHelp:create(''):GetUrlText()"), "false");
   EXPECT_EQ(luatest::eval(L, "CHttpTextHelp.new"), "nil");
+  // Scripts have no way to free a parameter set (the store keeps nothing of it): the test does.
+  lua_getglobal(L, "param");
+  delete static_cast<StoreParam*>(tolua_tousertype(L, -1, nullptr));
+  lua_pop(L, 1);
   zortest::RecordingHost::uninstall();
   eng::Director::shared()->resume();
 }
