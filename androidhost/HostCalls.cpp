@@ -1,4 +1,5 @@
 #include "androidhost/HostCalls.h"
+#include "engine/Director.h"
 #include "support/Log.h"
 
 namespace androidhost {
@@ -41,4 +42,14 @@ void cancelZorNotify(int id) {
 
 void clearAllZorNotify() {
   if (androidhost::HostCalls* host = androidhost::hostCalls()) host->clearAllZorNotify();
+}
+
+void paymentThirdSDKJNI(int server, const char* name, const char* productText, const char* productName, double price) {
+  eng::Director::shared()->pause();
+  androidhost::HostCalls* host = androidhost::hostCalls();
+  if (!host) {
+    Dov::XLogError("payment not started: no host");
+    return;
+  }
+  host->paymentThirdSDK(server, name ? name : "", productText ? productText : "", productName ? productName : "", price);
 }

@@ -18,6 +18,9 @@ public:
   virtual void addZorNotify(int id, const char* first, const char* second, int value) = 0;
   virtual void cancelZorNotify(int id) = 0;
   virtual void clearAllZorNotify() = 0;
+  // The channel SDK's payment screen; its outcome comes back later through the host's natives.
+  virtual void paymentThirdSDK(int server, const char* name, const char* productText, const char* productName,
+                               double price) = 0;
 };
 
 // Not owned; null removes it.
@@ -35,3 +38,5 @@ int ZorBlockDialog(const char* title, const char* message, const char* const* la
 void addZorNotify(int id, const char* first, const char* second, int value);
 void cancelZorNotify(int id);
 void clearAllZorNotify();
+// Pauses the director (the SDK owns the screen until it answers), then asks the host to pay.
+void paymentThirdSDKJNI(int server, const char* name, const char* productText, const char* productName, double price);
