@@ -102,7 +102,7 @@ int progressCallback(void* user, curl_off_t total, curl_off_t received, curl_off
 }  // namespace
 
 TransferResult transfer(const std::string& address, DownloadFileStream& writer, const TransferSettings& settings,
-                        const ProgressFn& progress, const std::atomic<bool>* stopping) {
+                        const ProgressFn& progress, const std::atomic<bool>* stopping, const ConfigureFn& configure) {
   CURL* curl = curl_easy_init();
   if (!curl) {
     writer.Finish(false);
@@ -126,6 +126,12 @@ TransferResult transfer(const std::string& address, DownloadFileStream& writer, 
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progressCallback);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+  if (configure && !configure(curl, errorText)) {
+    curl_easy_cleanup(curl);
+    Dov::XLogError("download %s failed: the transfer could not be set up", address.c_str());
+    writer.Finish(false);
+    return Transfer_Failed;
+  }
   const CURLcode rc = curl_easy_perform(curl);
   long status = 0;
   if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

@@ -66,9 +66,14 @@ namespace download {
 
 using ProgressFn = std::function<void(double total, double received, uint32_t speed)>;
 
+// The owner's own settings of the handle, applied after the shared ones: it may set the error
+// text buffer (CURL_ERROR_SIZE bytes) the failure is logged from. False fails the transfer.
+using ConfigureFn = std::function<bool(void* curl, char* errorText)>;
+
 // Performs the GET into the writer (already Init-ed) and finishes it. `stopping` aborts the
 // transfer as soon as libcurl next reports progress.
 TransferResult transfer(const std::string& address, DownloadFileStream& writer, const TransferSettings& settings,
-                        const ProgressFn& progress, const std::atomic<bool>* stopping);
+                        const ProgressFn& progress, const std::atomic<bool>* stopping,
+                        const ConfigureFn& configure = nullptr);
 
 }  // namespace download

@@ -164,4 +164,47 @@ TEST_F(Downloads, TwoQueuesWorkSideBySideAndStopWhenDestroyed) {
   EXPECT_FALSE(std::filesystem::exists(out.file("c")));
 }
 
+// A shut-down drops the queued requests: after a restart only the new one is fetched.
+TEST_F(Downloads, ShutDownDropsQueuedRequests) {
+  peer.setRules("/one.bin stall\n");
+  CDownloads::m_timeoutForRead = 60;
+  RecordingDownloads q;
+  ASSERT_TRUE(q.DownLoadFile(1, url("one.bin").c_str(), out.file("a").c_str()));
+  ASSERT_TRUE(q.DownLoadFile(2, url("two.bin").c_str(), out.file("b").c_str()));
+  for (int i = 0; i < 2000 && peer.requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  q.ShutDownloadThread();  // the stalled transfer gives up and reports a failure
+  peer.setRules("");
+  ASSERT_TRUE(q.DownLoadFile(3, url("two.bin").c_str(), out.file("c").c_str()));
+  q.tickUntil(2);
+  std::vector<unsigned long long> keys;
+  for (const auto& r : q.results) keys.push_back(r.key);
+  EXPECT_EQ(keys, (std::vector<unsigned long long>{1, 3}));
+  EXPECT_EQ(readFile(out.file("c")), "two");
+  EXPECT_FALSE(std::filesystem::exists(out.file("b")));
+}
+
+TEST(DownloadsHandle, SettingsAndHeadersNeedAHandle) {
+  char errorText[CURL_ERROR_SIZE];
+  std::fill_n(errorText, sizeof errorText, 'x');
+  curl_slist* headers = nullptr;
+  EXPECT_FALSE(CDownloads::configureCURL(nullptr, errorText));
+  EXPECT_FALSE(CDownloads::writeHeadCURL(nullptr, headers));
+  EXPECT_FALSE(CDownloads::writeHeadCURL(nullptr, headers, "X-Zone: 7"));
+  EXPECT_EQ(headers, nullptr);
+
+  CURL* curl = curl_easy_init();
+  ASSERT_NE(curl, nullptr);
+  EXPECT_TRUE(CDownloads::configureCURL(curl, errorText));
+  EXPECT_EQ(errorText[0], '\0');
+  EXPECT_TRUE(CDownloads::writeHeadCURL(curl, nullptr));
+  EXPECT_TRUE(CDownloads::writeHeadCURL(curl, headers, "X-Zone: 7"));
+  EXPECT_TRUE(CDownloads::writeHeadCURL(curl, headers, "X-Seat: 2"));
+  ASSERT_NE(headers, nullptr);
+  EXPECT_STREQ(headers->data, "X-Zone: 7");
+  ASSERT_NE(headers->next, nullptr);
+  EXPECT_STREQ(headers->next->data, "X-Seat: 2");
+  curl_easy_cleanup(curl);
+  curl_slist_free_all(headers);
+}
+
 }  // namespace
