@@ -45,14 +45,19 @@ protected:
   void SetUp() override {
     RenderTest::SetUp();
     g_journal = &journal;
+    // Held by the test: the checks after a scene left the stage still ask it.
     oldScene = ColourScene::make("old", kOld);
+    oldScene->retain();
     director()->replaceScene(oldScene);
     render();
     journal.clear();
     newScene = ColourScene::make("new", kNew);
+    newScene->retain();
   }
   void TearDown() override {
     RenderTest::TearDown();
+    oldScene->release();
+    newScene->release();
     g_journal = nullptr;
   }
 };
@@ -139,6 +144,7 @@ TEST_F(TransitionTest, AScenePushedOverKeepsItsActionsAndAPurgeEndsBothScenes) {
   EXPECT_EQ(TransitionFadeRows::create(1, newScene, TransitionFadeRows::Sweep::Down), nullptr);  // onto itself
   // A transition cut short by the director's end takes both scenes off the stage.
   ColourScene* third = ColourScene::make("third", kOld);
+  Retained keep(third);
   director()->replaceScene(TransitionFadeRows::create(1, third, TransitionFadeRows::Sweep::Down));
   render(0);
   render(0.25f);
