@@ -1,5 +1,7 @@
 #include "Network/Downloads.h"
 
+#include <algorithm>
+
 long CDownloads::m_timeoutForConnect = 30;
 long CDownloads::m_timeoutForRead = 60;
 
@@ -7,7 +9,7 @@ CDownloads::CDownloads() { download::initCurlOnce(); }
 
 CDownloads::~CDownloads() {
   m_worker.stop();
-  // Results never handed out; requests still queued were dropped with the worker's jobs.
+  // Results never handed out; requests still queued are dropped with the queue.
   for (DownloadInfo* info : m_results) delete info;
 }
 
@@ -20,16 +22,57 @@ bool CDownloads::InitDownloadThread() {
 
 void CDownloads::ShutDownloadThread() {
   m_worker.stop();
+  std::lock_guard<std::mutex> lock(m_requestMutex);
+  m_requests.clear();
   m_bStarted = false;
 }
 
 bool CDownloads::DownLoadFile(unsigned long long key, const char* address, const char* target) {
   if (!m_bStarted) InitDownloadThread();
-  const AsyncDownloadNode request{key, address ? address : "", target ? target : ""};
-  const bool queued =
-      m_worker.post([this, request](const std::atomic<bool>& stopping) { handleDownloads(request, stopping); });
-  if (queued) ++m_outstanding;
-  return queued;
+  {
+    std::lock_guard<std::mutex> lock(m_requestMutex);
+    m_requests.push_back(AsyncDownloadNode{key, address ? address : "", target ? target : ""});
+  }
+  if (!m_worker.post([this](const std::atomic<bool>& stopping) { threadDownload(stopping); })) {
+    std::lock_guard<std::mutex> lock(m_requestMutex);
+    m_requests.pop_back();
+    return false;
+  }
+  ++m_outstanding;
+  return true;
+}
+
+std::unique_ptr<CDownloads::AsyncDownloadNode> CDownloads::nextNode() {
+  std::lock_guard<std::mutex> lock(m_requestMutex);
+  if (m_requests.empty()) return nullptr;
+  auto node = std::make_unique<AsyncDownloadNode>(std::move(m_requests.front()));
+  m_requests.pop_front();
+  return node;
+}
+
+void CDownloads::threadDownload(const std::atomic<bool>& stopping) {
+  while (!stopping) {
+    std::unique_ptr<AsyncDownloadNode> request = nextNode();
+    if (!request) return;
+    handleDownloads(*request, stopping);
+  }
+}
+
+bool CDownloads::configureCURL(CURL* curl, char* errorText) {
+  if (!curl || !errorText) return false;
+  std::fill_n(errorText, CURL_ERROR_SIZE, '\0');
+  return curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK &&
+         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, m_timeoutForConnect) == CURLE_OK;
+}
+
+bool CDownloads::writeHeadCURL(CURL* curl, curl_slist*) { return curl != nullptr; }
+
+bool CDownloads::writeHeadCURL(CURL* curl, curl_slist*& headers, const char* line) {
+  if (!curl || !line) return false;
+  curl_slist* longer = curl_slist_append(headers, line);
+  if (!longer) return false;
+  headers = longer;
+  return curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers) == CURLE_OK;
 }
 
 void CDownloads::handleDownloads(const AsyncDownloadNode& request, const std::atomic<bool>& stopping) {
@@ -37,10 +80,13 @@ void CDownloads::handleDownloads(const AsyncDownloadNode& request, const std::at
   CDownloadFileStream* writer = Allocetion();
   if (writer && writer->Init(request.target.c_str())) {
     download::TransferSettings settings;
-    settings.connectTimeoutSeconds = m_timeoutForConnect;
     settings.lowSpeedSeconds = m_timeoutForRead;
     settings.followRedirects = true;
-    failed = download::transfer(request.address, *writer, settings, nullptr, &stopping) != download::Transfer_Ok;
+    auto configure = [](CURL* curl, char* errorText) {
+      return configureCURL(curl, errorText) && writeHeadCURL(curl, nullptr);
+    };
+    failed = download::transfer(request.address, *writer, settings, nullptr, &stopping, configure) !=
+             download::Transfer_Ok;
   }
   if (writer) writer->release();
   std::lock_guard<std::mutex> lock(m_resultMutex);

@@ -2,8 +2,10 @@
 // worker carries them out in order, and each call of updateDownTick hands at most one result
 // to OnDownloadResult. Each queue has its own worker, stopped and joined when it goes.
 #pragma once
+#include <curl/curl.h>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -18,7 +20,7 @@ enum emDownLoadRet {
 // The file writer of a queued download (same as the resource update's).
 class CDownloadFileStream : public DownloadFileStream {
 public:
-  CDownloadFileStream() : DownloadFileStream("writeData", 353, 360) {}
+  CDownloadFileStream() : DownloadFileStream("writeData", 353) {}
 };
 
 class CDownloads {
@@ -49,14 +51,29 @@ public:
   void ShutDownloadThread();
   unsigned outstanding() const { return m_outstanding; }
 
+  // The transfer's own settings on a handle: the error-text buffer (CURL_ERROR_SIZE bytes,
+  // cleared) and the connect time-out. False without a handle or when an option is refused.
+  static bool configureCURL(CURL* curl, char* errorText);
+  // True when the handle exists; sets no headers.
+  static bool writeHeadCURL(CURL* curl, curl_slist* headers);
+  // Appends the line to the list and makes the list the request's headers; the caller frees
+  // the list (curl_slist_free_all) after the transfer. False when either step fails.
+  static bool writeHeadCURL(CURL* curl, curl_slist*& headers, const char* line);
+
 protected:
+  std::unique_ptr<AsyncDownloadNode> nextNode();
   DownloadInfo* nextInfo();
   static CDownloadFileStream* Allocetion() { return new CDownloadFileStream; }
 
 private:
+  // The worker's job: every queued request, oldest first, until the queue is empty or the
+  // worker is told to stop.
+  void threadDownload(const std::atomic<bool>& stopping);
   void handleDownloads(const AsyncDownloadNode& request, const std::atomic<bool>& stopping);
 
   bool m_bStarted = false;
+  std::mutex m_requestMutex;
+  std::deque<AsyncDownloadNode> m_requests;
   std::mutex m_resultMutex;
   std::deque<DownloadInfo*> m_results;
   unsigned m_outstanding = 0;

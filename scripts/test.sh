@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the packages, builds the library and its tests twice (plain, and with
-# AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test in both builds.
+# AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test in both builds, then runs
+# every fuzz target for a bounded time (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -18,3 +19,4 @@ run_suite build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-asan -DZOR_SANITIZE=ON -DZOR_BUILD_BENCH=OFF
 echo "all tests passed (plain and sanitized)"
+bash scripts/fuzz.sh

@@ -65,6 +65,21 @@ const LoginReply kReplies[] = {
     {CMD_C2A2W2A2C_QUERY_LOGIN_WORLDSERVER, "LoginWorldServer", 18, &CLoginLogic::RecvLoginWorldServer},
 };
 
+#pragma pack(push, 1)
+// The head of request 7; the account name follows it as a zero-terminated text.
+struct CMD_C_DATA_AUTH_LOGON_CHALLENGE {
+  uint8_t version[3];
+  uint8_t platform;
+};
+// Request 8: the account name in a fixed field and the password digest.
+struct LogonProof {
+  char accountName[kNameField];
+  uint8_t passwordDigest[kDigestLength];
+};
+#pragma pack(pop)
+static_assert(sizeof(CMD_C_DATA_AUTH_LOGON_CHALLENGE) == 4, "wire size");
+static_assert(sizeof(LogonProof) == 48, "wire size");
+
 // Record layouts (offsets within the record).
 namespace GuestAccountRecord {
 constexpr size_t kFirstText = 0, kFirstWidth = 32, kSecondText = 32, kSecondWidth = 64, kValue = 96,
@@ -214,8 +229,10 @@ void CLoginLogic::PostMethod_AuthLogonChallenge(LogicVariant* args) {
   std::vector<uint8_t> version;
   OperationPlatform::GetVersion(version);
   version.resize(3, 0);  // a shorter version text leaves its missing numbers at zero
+  CMD_C_DATA_AUTH_LOGON_CHALLENGE head{{version[0], version[1], version[2]},
+                                       static_cast<uint8_t>(OperationPlatform::type())};
   CNetPacket packet(CMD_C2A2C_AUTH_LOGON_CHALLENGE, kRequestReserve);
-  packet << version[0] << version[1] << version[2] << static_cast<uint8_t>(OperationPlatform::type());
+  packet.append(head);
   packet << m_accountName;
   SendPacket(packet);
 }
@@ -242,10 +259,13 @@ void CLoginLogic::sendLogonProof() {
     Dov::XLogError("AuthLogonChallenge: a challenge arrived with no logon under way; no proof sent");
     return;
   }
-  CNetPacket packet(CMD_C2A2C_AUTH_LOGON_PROOF, kRequestReserve);
+  LogonProof proof{};
   std::string field = nameField(m_accountName);
-  packet.append(field.data(), field.size());
-  packet.append(m_passwordDigest, kDigestLength);
+  std::copy(field.begin(), field.end(), proof.accountName);
+  std::copy_n(m_passwordDigest, kDigestLength, proof.passwordDigest);
+  CNetPacket packet(CMD_C2A2C_AUTH_LOGON_PROOF, kRequestReserve);
+  packet.append(reinterpret_cast<const uint8_t*>(&proof), sizeof proof);
+  OPENSSL_cleanse(&proof, sizeof proof);
   SendPacket(packet);
 }
 

@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 #include "Network/Downloads.h"
+#include "fixtures/SyncProbe.h"
 #include "fixtures/TempDir.h"
+#include "support/AssertBoxes.h"
 #include "peers/HttpPeer.h"
 
 using namespace zortest;
@@ -96,6 +100,37 @@ TEST_F(Downloads, FailuresKeepTheExistingTarget) {
   }
 }
 
+// A full disk, whether the body fills the write buffer or only its close fails: a failure
+// like any other, never an assertion from the worker thread.
+TEST_F(Downloads, AFullDiskFailsTheDownloadQuietlyAndKeepsTheTarget) {
+  for (const char* path : {"one.bin", "two.bin"}) {
+    SCOPED_TRACE(path);
+    writeFile(out.file("target"), "previous content");
+    ASSERT_EQ(::symlink("/dev/full", out.file("target.part").c_str()), 0);
+    AssertBoxes boxes;
+    RecordingDownloads q;
+    ASSERT_TRUE(q.DownLoadFile(7, url(path).c_str(), out.file("target").c_str()));
+    q.tickUntil(1);
+    ASSERT_EQ(q.results.size(), 1u);
+    EXPECT_EQ(q.results[0].result, DownLoadRet_Failed);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(readFile(out.file("target")), "previous content");
+    ::unlink(out.file("target.part").c_str());
+  }
+}
+
+TEST_F(Downloads, AFinishedBodyIsSyncedBeforeItReplacesTheTarget) {
+  const std::string dir = std::filesystem::canonical(out.path()).string();
+  SyncProbe probe;
+  probe.watch(dir + "/two");
+  RecordingDownloads q;
+  ASSERT_TRUE(q.DownLoadFile(2, url("two.bin").c_str(), out.file("two").c_str()));
+  q.tickUntil(1);
+  ASSERT_EQ(q.results.size(), 1u);
+  EXPECT_EQ(q.results[0].result, DownLoadRet_Succeeded);
+  EXPECT_EQ(probe.callsUnder(dir), std::vector<std::string>({dir + "/two.part sees <none>", dir + " sees two"}));
+}
+
 TEST_F(Downloads, TargetInAMissingDirectoryFailsWithoutTraffic) {
   RecordingDownloads q;
   ASSERT_TRUE(q.DownLoadFile(3, url("two.bin").c_str(), out.file("no/such/dir/two").c_str()));
@@ -127,6 +162,49 @@ TEST_F(Downloads, TwoQueuesWorkSideBySideAndStopWhenDestroyed) {
   delete stalled;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_FALSE(std::filesystem::exists(out.file("c")));
+}
+
+// A shut-down drops the queued requests: after a restart only the new one is fetched.
+TEST_F(Downloads, ShutDownDropsQueuedRequests) {
+  peer.setRules("/one.bin stall\n");
+  CDownloads::m_timeoutForRead = 60;
+  RecordingDownloads q;
+  ASSERT_TRUE(q.DownLoadFile(1, url("one.bin").c_str(), out.file("a").c_str()));
+  ASSERT_TRUE(q.DownLoadFile(2, url("two.bin").c_str(), out.file("b").c_str()));
+  for (int i = 0; i < 2000 && peer.requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  q.ShutDownloadThread();  // the stalled transfer gives up and reports a failure
+  peer.setRules("");
+  ASSERT_TRUE(q.DownLoadFile(3, url("two.bin").c_str(), out.file("c").c_str()));
+  q.tickUntil(2);
+  std::vector<unsigned long long> keys;
+  for (const auto& r : q.results) keys.push_back(r.key);
+  EXPECT_EQ(keys, (std::vector<unsigned long long>{1, 3}));
+  EXPECT_EQ(readFile(out.file("c")), "two");
+  EXPECT_FALSE(std::filesystem::exists(out.file("b")));
+}
+
+TEST(DownloadsHandle, SettingsAndHeadersNeedAHandle) {
+  char errorText[CURL_ERROR_SIZE];
+  std::fill_n(errorText, sizeof errorText, 'x');
+  curl_slist* headers = nullptr;
+  EXPECT_FALSE(CDownloads::configureCURL(nullptr, errorText));
+  EXPECT_FALSE(CDownloads::writeHeadCURL(nullptr, headers));
+  EXPECT_FALSE(CDownloads::writeHeadCURL(nullptr, headers, "X-Zone: 7"));
+  EXPECT_EQ(headers, nullptr);
+
+  CURL* curl = curl_easy_init();
+  ASSERT_NE(curl, nullptr);
+  EXPECT_TRUE(CDownloads::configureCURL(curl, errorText));
+  EXPECT_EQ(errorText[0], '\0');
+  EXPECT_TRUE(CDownloads::writeHeadCURL(curl, nullptr));
+  EXPECT_TRUE(CDownloads::writeHeadCURL(curl, headers, "X-Zone: 7"));
+  EXPECT_TRUE(CDownloads::writeHeadCURL(curl, headers, "X-Seat: 2"));
+  ASSERT_NE(headers, nullptr);
+  EXPECT_STREQ(headers->data, "X-Zone: 7");
+  ASSERT_NE(headers->next, nullptr);
+  EXPECT_STREQ(headers->next->data, "X-Seat: 2");
+  curl_easy_cleanup(curl);
+  curl_slist_free_all(headers);
 }
 
 }  // namespace

@@ -45,9 +45,8 @@ protected:
   void SetUp() override {
     RenderTest::SetUp();
     g_journal = &journal;
-    // Held by the test: the checks after a scene left the stage still ask it.
     oldScene = ColourScene::make("old", kOld);
-    oldScene->retain();
+    oldScene->retain();  // the tests look at both scenes after the director let them go
     director()->replaceScene(oldScene);
     render();
     journal.clear();
@@ -56,9 +55,9 @@ protected:
   }
   void TearDown() override {
     RenderTest::TearDown();
+    g_journal = nullptr;
     oldScene->release();
     newScene->release();
-    g_journal = nullptr;
   }
 };
 
@@ -144,7 +143,7 @@ TEST_F(TransitionTest, AScenePushedOverKeepsItsActionsAndAPurgeEndsBothScenes) {
   EXPECT_EQ(TransitionFadeRows::create(1, newScene, TransitionFadeRows::Sweep::Down), nullptr);  // onto itself
   // A transition cut short by the director's end takes both scenes off the stage.
   ColourScene* third = ColourScene::make("third", kOld);
-  Retained keep(third);
+  Retained keepThird(third);
   director()->replaceScene(TransitionFadeRows::create(1, third, TransitionFadeRows::Sweep::Down));
   render(0);
   render(0.25f);

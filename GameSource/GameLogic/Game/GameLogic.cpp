@@ -46,7 +46,7 @@ struct CreateRoleRecord {
   uint16_t third;
 };
 // Request body of opcodes 78 and 79; the mail's items follow it in the packet.
-struct SendEmailRecord {
+struct _SEND_EMAIL {
   char addressee[32];
   char title[32];
   char text[512];
@@ -54,7 +54,7 @@ struct SendEmailRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(CreateRoleRecord) == 36, "wire size");
-static_assert(sizeof(SendEmailRecord) == 577, "wire size");
+static_assert(sizeof(_SEND_EMAIL) == 577, "wire size");
 
 // The chat message, the same record in both directions. The names of a received message are
 // cut to their 34-byte fields.
@@ -86,8 +86,8 @@ struct MSG_CHAT_STRUCT {
   }
 };
 
-SendEmailRecord mailRecord(const Args& a) {
-  SendEmailRecord mail{};
+_SEND_EMAIL mailRecord(const Args& a) {
+  _SEND_EMAIL mail{};
   StringHelper::PelStrcpy(mail.addressee, sizeof mail.addressee, a.text(0));
   StringHelper::PelStrcpy(mail.title, sizeof mail.title, a.text(1));
   StringHelper::PelStrcpy(mail.text, sizeof mail.text, a.text(2));
@@ -452,12 +452,6 @@ void CGameLogic::RecvChatMsg(CNetPacket& packet) {
   callLua(ScriptMethod_GSReceiveChat, dict(message));
 }
 
-void CGameLogic::RecvPlayerAttribute(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua(ScriptMethod_GSPlayerAttribute, array(r.records(PlayerAttribute, count)));
-}
-
 // ---- mail
 
 void CGameLogic::RecvEmailHelp(LuaList& list, const uint8_t* mail, int level) {
@@ -491,7 +485,7 @@ void CGameLogic::PostMethod_GetEmailAttachments(LogicVariant* args) {
 void CGameLogic::PostMethod_SendEmail(LogicVariant* args) {
   Args a(args, __func__);
   if (!a.present()) return;
-  SendEmailRecord mail = mailRecord(a);
+  _SEND_EMAIL mail = mailRecord(a);
   mail.itemCount = a.byte(3);
   CNetPacket packet(CMD_C2W2C_QUERY_SEND_EMAIL, 200);
   packet.append(reinterpret_cast<const uint8_t*>(&mail), sizeof mail);
@@ -504,7 +498,7 @@ void CGameLogic::PostMethod_SendEmail(LogicVariant* args) {
 void CGameLogic::PostMethod_SendGuildEmail(LogicVariant* args) {
   Args a(args, __func__);
   if (!a.present()) return;
-  SendEmailRecord mail = mailRecord(a);
+  _SEND_EMAIL mail = mailRecord(a);
   CNetPacket packet(CMD_C2W2C_QUERY_SEND_GUILD_EMAIL, 200);
   packet.append(reinterpret_cast<const uint8_t*>(&mail), sizeof mail);
   SendPacket(packet);
@@ -632,25 +626,12 @@ void CGameLogic::RecvQuickFinishDailyTask(CNetPacket& packet) {
   result<uint8_t, uint32_t>(packet, "GSQuickFinishDailyTaskResult");
 }
 
-void CGameLogic::RecvSyncDailyTask(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua("GSSyncDailyTask", array(r.numbers<uint32_t>(count)));
-}
-
 void CGameLogic::RecvSignIn(CNetPacket& packet) {
   result<uint8_t, uint32_t, uint32_t>(packet, "GSSignInResult");
 }
 
 void CGameLogic::RecvClickedCardAward(CNetPacket& packet) {
   result<uint8_t, uint32_t>(packet, "GSClickedCardAwardResult");
-}
-
-void CGameLogic::RecvSynCardAwardList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t a = r.u8();
-  uint8_t count = r.u8();
-  callLua("GSSynCardAwardList", integer(a), array(r.numbers<uint32_t>(count)));
 }
 
 void CGameLogic::RecvSynTempData(CNetPacket& packet) {
@@ -696,29 +677,8 @@ void CGameLogic::PostMethod_SetGuideMark(LogicVariant* args) {
   if (a.guard(1)) post(CMD_C2W2C_QUERY_PASS_NOVICE_GUIDE_TO, a.u32(0));
 }
 
-void CGameLogic::RecvStageNPCScoreList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  r.skip(4);  // a leading word the scripts do not get
-  uint8_t count = r.u8();
-  callLua("GSStageNPCScoreList", array(r.records(StageNpcScoreData, count)));
-}
-
 void CGameLogic::RecvRegistration(CNetPacket& packet) {
   result<uint8_t>(packet, "GSRecvRegistration");
-}
-
-void CGameLogic::RecvArenaRankList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua("GSArenaRankList", array(r.records(ArenaRankData, count)));
-}
-
-void CGameLogic::RecvSynLogList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint16_t a = r.u16();
-  uint16_t count = r.u16();
-  // The header value comes before the array here.
-  callLua("GSSynLogList", integer(a), array(r.records(SystemLogData, count)));
 }
 
 void CGameLogic::RecvArenaRankAward(CNetPacket& packet) {
@@ -782,12 +742,6 @@ void CGameLogic::RecvUserExpandInfo(CNetPacket& packet) {
 
 void CGameLogic::RecvRemoveUserExpandInfo(CNetPacket& packet) {
   result<uint8_t, uint32_t>(packet, "GSRemoveUserExpandInfo");
-}
-
-void CGameLogic::RecvSynScienceList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua("GSScienceList", array(r.records(ScienceData, count)));
 }
 
 void CGameLogic::RecvScienceLvUp(CNetPacket& packet) {

@@ -10,7 +10,9 @@
 // Adding a message: declare its receiver or sender below, in the section of its source file,
 // describe its records in GameLogicRecords (or file-local when only that file reads them), write
 // the body with the readers of GameRecord.h and the helpers at the end of this class (`post`,
-// `result`, `callLua`), and give it its RECV/RECV_WITH/SEND row in GameLogicTables.cpp.
+// `result`, `callLua`), and give it its RECV/RECV_WITH/SEND row in GameLogicTables.cpp. A list
+// message (a count, that many records, one call with their array) needs no body: its LIST row
+// names the callback, the record (declared in GameLogicRecords.h) and the widths.
 // A receiver always makes the call its scripts wait for, from zeros where the payload is short;
 // a sender sends one packet or none.
 #pragma once
@@ -56,6 +58,21 @@ public:
   static const char* const ScriptMethod_GSHearBeatCheck;
   static const char* const ScriptMethod_GSPlayerAttribute;
   static const char* const ScriptMethod_GSRecvEmailInfo;
+
+  // A list message: `skip` header bytes the scripts do not get, an optional leading value
+  // passed first, a count, then that many records (or 32-bit integers without a record), all
+  // passed in one call as an array. Rows of the receive table describe them; RecvList reads them.
+  enum class Width : uint8_t { None, U8, U16, I16, U32 };
+  struct ListMessage {
+    const char* callback = nullptr;
+    const GameRecord::Record* record = nullptr;  // null: 32-bit integers
+    Width count = Width::None;
+    Width lead = Width::None;
+    uint8_t skip = 0;
+    bool silentWhenEmpty = false;  // a count of 0 makes no call at all
+  };
+  // `receiver` names the message in the logs.
+  void RecvList(CNetPacket& packet, const char* receiver, const ListMessage& message);
 
   // ---- GameLogic.cpp
   // entry and roles
@@ -104,7 +121,6 @@ public:
   // chat, heartbeat, player attributes
   void RecvHearBeatCheck(CNetPacket& packet);
   void RecvChatMsg(CNetPacket& packet);
-  void RecvPlayerAttribute(CNetPacket& packet);
   void PostMethod_HeartbeatCheck(LogicVariant* args);
   void PostMethod_ChatMsg(LogicVariant* args);
   // mail
@@ -130,10 +146,8 @@ public:
   void RecvAcceptedDailyTask(CNetPacket& packet);
   void RecvCancelDailyTask(CNetPacket& packet);
   void RecvQuickFinishDailyTask(CNetPacket& packet);
-  void RecvSyncDailyTask(CNetPacket& packet);
   void RecvSignIn(CNetPacket& packet);
   void RecvClickedCardAward(CNetPacket& packet);
-  void RecvSynCardAwardList(CNetPacket& packet);
   void RecvSynTempData(CNetPacket& packet);
   void PostMethod_GetActiveAward(LogicVariant* args);
   void PostMethod_FreshDailyTask(LogicVariant* args);
@@ -144,10 +158,7 @@ public:
   void PostMethod_SignIn(LogicVariant* args);
   void PostMethod_ClickCardAward(LogicVariant* args);
   // arena, stage NPC scores, novice guide
-  void RecvStageNPCScoreList(CNetPacket& packet);
   void RecvRegistration(CNetPacket& packet);
-  void RecvArenaRankList(CNetPacket& packet);
-  void RecvSynLogList(CNetPacket& packet);
   void RecvArenaRankAward(CNetPacket& packet);
   void RecvArenaPlayerInfo(CNetPacket& packet);
   void RecvArenaPlayerInfoResult(CNetPacket& packet);
@@ -162,7 +173,6 @@ public:
   // expand info, technology, formation level-up, selling, entering the main city
   void RecvUserExpandInfo(CNetPacket& packet);
   void RecvRemoveUserExpandInfo(CNetPacket& packet);
-  void RecvSynScienceList(CNetPacket& packet);
   void RecvScienceLvUp(CNetPacket& packet);
   void RecvFormationLvUp(CNetPacket& packet);
   void RecvSellItemToShop(CNetPacket& packet);
@@ -202,18 +212,14 @@ public:
   // shop goods and chest items
   void RecvGoodsList(CNetPacket& packet);
   void RecvBuyShopGoods(CNetPacket& packet);
-  void RecvChestItemList(CNetPacket& packet);
-  void RecvShopGoodsInfo(CNetPacket& packet);
   void PostMethod_QueryGoodsList(LogicVariant* args);
   void PostMethod_QueryBuyShopGoods(LogicVariant* args);
   void PostMethod_QueryShopGoodsInfo(LogicVariant* args);
   // tasks and awards
   void AddTaskHelp(GameRecord::LuaList& list, const uint8_t* task);
-  void RecvTaskList(CNetPacket& packet);
   void RecvUpdateTask(CNetPacket& packet);
   void RecvTaskAward(CNetPacket& packet);
   void RecvQueryGetAwardResult(CNetPacket& packet);
-  void RecvUndaimedAwardList(CNetPacket& packet);
   void RecvSynAwardList(CNetPacket& packet);
   void PostMethod_QueryGetAward(LogicVariant* args);
   void PostMethod_QueryTaskAward(LogicVariant* args);
@@ -222,9 +228,7 @@ public:
   // queues, hero attributes, wash points and masks
   // Appends the dictionary of one mask block and gives its size (0 for an unknown type).
   size_t RecvMaskInfoHelp(GameRecord::LuaList& list, int type, const uint8_t* block);
-  void RecvSynQueueListInfo(CNetPacket& packet);
   void RecvClearQueueTime(CNetPacket& packet);
-  void RecvSynGeneralAttribute(CNetPacket& packet);
   void RecvMaskInfo(CNetPacket& packet);
   void RecvAllMaskInfo(CNetPacket& packet);
   void RecvGeneralWashPointRet(CNetPacket& packet);
@@ -241,7 +245,6 @@ public:
   void RecvUpdateHero(CNetPacket& packet);
   void RecvSetDefSoldierRes(CNetPacket& packet);
   void RecvJoinFactionRes(CNetPacket& packet);
-  void RecvSynAstrologySkill(CNetPacket& packet);
   void RecvDeleteGeneralResult(CNetPacket& packet);
   void PostMethod_SynAstrologySkill(LogicVariant* args);
   void PostMethod_SynHeroRecruitList(LogicVariant* args);
@@ -256,8 +259,6 @@ public:
   void RecvRrechargeResult(CNetPacket& packet);
   void RecvZorMemberOpreate(CNetPacket& packet, int kind);
   void RecvVIPOpreate(CNetPacket& packet, int kind);
-  void RecvSynAppiontInfo(CNetPacket& packet);
-  void RecvAppiontAwardList(CNetPacket& packet);
   void RecvAppiontAward(CNetPacket& packet);
   void RecvGetAppiontItem(CNetPacket& packet);
   void RecvInviteBusinessMan(CNetPacket& packet);
@@ -296,7 +297,6 @@ public:
   void RecvInstanceInfo(CNetPacket& packet);
   void RecvActivationInstance(CNetPacket& packet);
   void RecvAttackTargetRes(CNetPacket& packet);
-  void RecvBattleListRes(CNetPacket& packet);
   void RecvInstanceDetailRes(CNetPacket& packet);
   void PostMethod_Query_AttackTarget(LogicVariant* args);
   void PostMethod_Query_BattleList(LogicVariant* args);
@@ -353,7 +353,6 @@ public:
   // friends and relations
   void RecvFriendRecHelp(GameRecord::LuaList& list, const uint8_t* friendRecord);
   void RecvRelationDataHelp(GameRecord::LuaList& list, const uint8_t* relation);
-  void RecvFriendReclist(CNetPacket& packet);
   void RecvFindFriend(CNetPacket& packet);
   void RecvRelationData(CNetPacket& packet);
   void RecvRelationList(CNetPacket& packet);

@@ -31,10 +31,8 @@ const Record UserFormation{"_USER_FORMATION", 52, kFormation};
 const Field kShopGoods[] = {
     {"storeid", U32, 0}, {"Id", U32, 4}, {"uiSellAmount", U32, 8}, {"uiBuyAmount", U32, 12},
 };
-const Record ShopGoodsData{"_SHOP_GOODS_DATA", 16, kShopGoods};
 
 const Field kChestItem[] = {{"ucItemType", U8, 0}, {"ucItemNum", U8, 1}, {"idItem", U32, 2}};
-const Record ChestItemData{"_CHEST_ITEM_DATA", 6, kChestItem};
 
 // The two time fields are 8 bytes wide but reach the scripts as their low 32 bits.
 const Field kTask[] = {
@@ -42,7 +40,6 @@ const Field kTask[] = {
     {"Count", U16, 10},      {"Progress", U32, 12, 4},  {"StartTime", U32, 28},
     {"LastCompTime", U32, 36}, {"CreateTime", U64, 44},
 };
-const Record TaskData{"_TASK_DATA", 52, kTask};
 
 // "id" is the award's 64-bit id, which the claim request sends back whole: it is passed as a
 // 64-bit value, not cut to its low 32 bits.
@@ -50,7 +47,6 @@ const Field kUndaimedAward[] = {
     {"id", U64, 0},       {"idOwner", U32, 8},   {"idAward", U32, 12},  {"usType", U16, 16},
     {"uiValue", U32, 18}, {"uiParam1", U32, 22}, {"uiParam2", U32, 26},
 };
-const Record UndaimedAwardData{"_UNDAIMED_AWARD_DATA", 30, kUndaimedAward};
 
 const Field kQueueSlot[] = {{"uiStartTime", U32, 0}, {"uiLossTime", U32, 4}, {"usTimeout", U16, 8}};
 const Record QueueSlot{"queue slot", 10, kQueueSlot};
@@ -59,10 +55,8 @@ const Record QueueSlot{"queue slot", 10, kQueueSlot};
 const Field kQueue[] = {
     {"id", U16, 0}, {"usMaxCount", U16, 2}, {"uiTimePool", U32, 4}, {"data", Nested, 8, 6, &QueueSlot},
 };
-const Record QueueData{"_QUEUE_DATA", 68, kQueue};
 
 const Field kHeroAttribute[] = {{"AttriType", U16, 0}, {"AttriVal", U32, 2}};
-const Record HeroAttribute{"hero attribute", 6, kHeroAttribute};
 
 const Field kWashPoint[] = {
     {"idHero", U32, 0}, {"nLsVal", I32, 4}, {"nFcVal", I32, 8}, {"nWiVal", I32, 12},
@@ -101,14 +95,12 @@ const Record RecruitOffer{"recruitment offer", 24, kRecruitOffer};
 const Field kAstrologySkill[] = {
     {"id", U32, 0}, {"idOwner", U32, 4}, {"idType", U32, 8}, {"usLevel", U16, 12}, {"uiExp", U32, 14},
 };
-const Record AstrologySkillData{"_ASTROLOGY_SKILL_DATA", 18, kAstrologySkill};
 
 const Field kAppointAward[] = {
     {"id", U32, 0},       {"idType", U32, 4},           {"usCount", U16, 8},
     {"ucLevel", U8, 10},  {"ucStatus", U8, 11},         {"uiLastAwardTime", U32, 12},
     {"idAwardSet", U32, 16},
 };
-const Record AppointAwardData{"_APPOINT_AWARD_DATA", 20, kAppointAward};
 
 // ---- building functions
 
@@ -253,6 +245,15 @@ bool appendCountedPairs(CNetPacket& packet, const Args& a, int64_t count, int fi
 std::vector<CPelLuaValue> values(const LuaList& list) { return {list.begin(), list.end()}; }
 
 }  // namespace
+
+const Record GameRecords::ShopGoodsData{"_SHOP_GOODS_DATA", 16, kShopGoods};
+const Record GameRecords::ChestItemData{"_CHEST_ITEM_DATA", 6, kChestItem};
+const Record GameRecords::TaskData{"_TASK_DATA", 52, kTask};
+const Record GameRecords::UndaimedAwardData{"_UNDAIMED_AWARD_DATA", 30, kUndaimedAward};
+const Record GameRecords::QueueData{"_QUEUE_DATA", 68, kQueue};
+const Record GameRecords::HeroAttribute{"hero attribute", 6, kHeroAttribute};
+const Record GameRecords::AstrologySkillData{"_ASTROLOGY_SKILL_DATA", 18, kAstrologySkill};
+const Record GameRecords::AppointAwardData{"_APPOINT_AWARD_DATA", 20, kAppointAward};
 
 // ---- building functions and level-up
 
@@ -415,18 +416,6 @@ void CGameLogic::RecvBuyShopGoods(CNetPacket& packet) {
   result<uint8_t, uint32_t, uint32_t, uint16_t, uint32_t, uint32_t>(packet, "GSBuyShopGoods");
 }
 
-void CGameLogic::RecvShopGoodsInfo(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua("GSGoodsInfo", array(r.records(ShopGoodsData, count)));
-}
-
-void CGameLogic::RecvChestItemList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua("GSRecvChestItemList", array(r.records(ChestItemData, count)));
-}
-
 // ---- tasks and awards
 
 void CGameLogic::AddTaskHelp(LuaList& list, const uint8_t* task) {
@@ -461,15 +450,6 @@ void CGameLogic::PostMethod_QueryUndaimedAwardList(LogicVariant* args) {
   post(CMD_C2W2C_QUERY_UNDAIMED_AWARD_LIST, a.u8(0));
 }
 
-void CGameLogic::RecvTaskList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  r.skip(2);
-  int16_t count = r.i16();  // signed: a negative count gives no task
-  LuaList tasks;
-  r.each(TaskData, count, [&](const uint8_t* task) { AddTaskHelp(tasks, task); });
-  callLua("GSTaskList", array(std::move(tasks)));
-}
-
 void CGameLogic::RecvUpdateTask(CNetPacket& packet) {
   Reader r(packet, __func__);
   LuaList tasks;
@@ -487,14 +467,6 @@ void CGameLogic::RecvQueryGetAwardResult(CNetPacket& packet) {
   r.skip(12);
   uint64_t id = r.u64();
   callScriptMethod<uint8_t, uint64_t>("GSGetAwardResult", result, id);
-}
-
-void CGameLogic::RecvUndaimedAwardList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  // A 32-bit count: only the awards the payload holds are converted.
-  uint32_t count = r.u32();
-  if (count == 0) return;
-  callLua("GSUndaimedAwardList", array(r.records(UndaimedAwardData, count)));
 }
 
 void CGameLogic::RecvSynAwardList(CNetPacket& packet) {
@@ -558,22 +530,8 @@ size_t CGameLogic::RecvMaskInfoHelp(LuaList& list, int type, const uint8_t* bloc
   return record->size;
 }
 
-void CGameLogic::RecvSynQueueListInfo(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t a = r.u8();
-  uint8_t count = r.u8();
-  callLua("GSSynQueueListInfo", integer(a), array(r.records(QueueData, count)));
-}
-
 void CGameLogic::RecvClearQueueTime(CNetPacket& packet) {
   result<uint8_t, uint32_t, uint32_t>(packet, "GSClearQueueTime");
-}
-
-void CGameLogic::RecvSynGeneralAttribute(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint32_t hero = r.u32();
-  uint8_t count = r.u8();
-  callLua("GSGeneralAttribute", integer(hero), array(r.records(HeroAttribute, count)));
 }
 
 void CGameLogic::RecvMaskInfo(CNetPacket& packet) {
@@ -670,12 +628,6 @@ void CGameLogic::RecvJoinFactionRes(CNetPacket& packet) {
   result<uint8_t, uint32_t>(packet, "GSJoinFactionRes");
 }
 
-void CGameLogic::RecvSynAstrologySkill(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua("GSSynAstrologySkill", array(r.records(AstrologySkillData, count)));
-}
-
 void CGameLogic::RecvDeleteGeneralResult(CNetPacket& packet) {
   result<uint8_t, uint32_t>(packet, "GSDeleteGeneralResult");
 }
@@ -765,20 +717,6 @@ void CGameLogic::RecvVIPOpreate(CNetPacket& packet, int kind) {
   uint32_t b = kind == 1 ? r.u32() : 0;  // the pack reply carries one value
   callScriptMethod<uint8_t, uint8_t, uint32_t, uint32_t>("GSRecvVIPOpreate",
                                                          static_cast<uint8_t>(kind), result, a, b);
-}
-
-void CGameLogic::RecvSynAppiontInfo(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  LuaList data;
-  r.each(UserTmpData, count, [&](const uint8_t* d) { RecvTempDataHelp(data, d); });
-  callLua("GSRecvSynAppiontInfo", array(std::move(data)));
-}
-
-void CGameLogic::RecvAppiontAwardList(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua("GSRecvAppiontAwardList", array(r.records(AppointAwardData, count)));
 }
 
 void CGameLogic::RecvAppiontAward(CNetPacket& packet) {

@@ -4,10 +4,12 @@
 #include <cstring>
 #include "GameSource/GameLogic/Game/BattleRecords.h"
 #include "GameSource/GameLogic/Game/GameLogic.h"
+#include "GameSource/GameLogic/Game/GameLogicRecords.h"
 #include "GameSource/GameLogic/LogicVariant.h"
 #include "support/StringHelper_.h"
 
 using namespace GameRecord;
+using GameRecords::BattleListRecord;
 
 const char* const CGameLogic::ScriptMethod_GBattleInfo = "GBattleInfo";
 const char* const CGameLogic::ScriptMethod_GSInstanceList = "GSInstanceList";
@@ -53,7 +55,6 @@ const Field kBattleList[] = {
     {"szOwnerName", Text, 28, 32},
     {"szTargetName", Text, 60, 32},
 };
-const Record BattleListRecord{"BattleListRecord", 92, kBattleList};
 
 const Field kCity[] = {
     {"id", U32, 0},          {"idOwner", U32, 4},  {"idType", U32, 8},
@@ -179,6 +180,8 @@ LuaDict dictOf(const CPelLuaValue& value) { return value.dictValue(); }
 bool isTeamResult(int code) { return (code >= 2 && code <= 13) || (code >= 2000 && code <= 2004); }
 
 }  // namespace
+
+const Record GameRecords::BattleListRecord{"BattleListRecord", 92, kBattleList};
 
 void CGameLogic::AppendFields(CNetPacket& packet, const Args& a, int first, const char* widths) {
   for (int i = first; *widths; ++widths, ++i) {
@@ -324,12 +327,6 @@ void CGameLogic::RecvAttackTargetRes(CNetPacket& packet) {
   uint32_t e = static_cast<uint32_t>(r.u64());
   callScriptMethod<uint8_t, uint32_t, uint32_t, uint32_t, uint32_t>(ScriptMethod_GSAttackTargetRes,
                                                                     a, b, c, d, e);
-}
-
-void CGameLogic::RecvBattleListRes(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  callLua("GSBattleListRes", array(r.records(BattleListRecord, count)));
 }
 
 // ---- cities

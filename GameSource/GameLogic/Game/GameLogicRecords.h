@@ -33,4 +33,16 @@ extern const Record ScienceData;          // _SCIENCE_DATA, 4 bytes
 // Every record above, for the layout checks of the tests.
 const std::vector<const Record*>& all();
 
+// Records of list messages, named by the receive table; defined beside their own messages.
+extern const Record ShopGoodsData;  // _SHOP_GOODS_DATA
+extern const Record ChestItemData;  // _CHEST_ITEM_DATA
+extern const Record TaskData;  // _TASK_DATA
+extern const Record UndaimedAwardData;  // _UNDAIMED_AWARD_DATA
+extern const Record QueueData;  // _QUEUE_DATA
+extern const Record HeroAttribute;  // one entry of a hero attribute push
+extern const Record AstrologySkillData;  // _ASTROLOGY_SKILL_DATA
+extern const Record AppointAwardData;  // _APPOINT_AWARD_DATA
+extern const Record BattleListRecord;  // one battle of the battle list
+extern const Record FriendRecommend;  // _FRIEND_RECOMMEND
+
 }  // namespace GameRecords

@@ -10,6 +10,7 @@
 #include "support/StringHelper_.h"
 
 using namespace GameRecord;
+using GameRecords::FriendRecommend;
 
 namespace {
 
@@ -169,7 +170,6 @@ const Field kFriendRecommend[] = {
     {"idUser", U32, 0}, {"usLevel", U16, 4}, {"usLookface", U16, 6},
     {"ucSex", U8, 8},   {"ucFac", U8, 9},    {"szName", Text, 10, 32},
 };
-const Record FriendRecommend{"_FRIEND_RECOMMEND", 42, kFriendRecommend};
 
 const Field kRelation[] = {
     {"id", U32, 0},
@@ -218,6 +218,8 @@ const Record VisitUserInfo{"_VISIT_USER_INFO", 50, kVisitUser};
 constexpr size_t kVisitDataCountAt = 48;
 
 }  // namespace
+
+const Record GameRecords::FriendRecommend{"_FRIEND_RECOMMEND", 42, kFriendRecommend};
 
 // ---- guild
 
@@ -395,14 +397,6 @@ void CGameLogic::PostMethod_RemoveRelationShip(LogicVariant* args) {
   Args a(args, __func__);
   if (!a.guard(2)) return;
   post(CMD_C2W2C_REQUEST_TO_REMOVE_RELATIONSHIP, a.u8(0), a.u32(1));
-}
-
-void CGameLogic::RecvFriendReclist(CNetPacket& packet) {
-  Reader r(packet, __func__);
-  uint8_t count = r.u8();
-  LuaList friends;
-  r.each(FriendRecommend, count, [&](const uint8_t* p) { RecvFriendRecHelp(friends, p); });
-  callLua("GSFriendReclist", array(std::move(friends)));
 }
 
 void CGameLogic::RecvFindFriend(CNetPacket& packet) {

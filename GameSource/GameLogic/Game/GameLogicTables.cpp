@@ -1,11 +1,14 @@
-// The two dispatch tables of the game session: every opcode from 3 to 155 with its receiver, and
-// the request names in the order PostMethod compares them.
+// The two dispatch tables of the game session: every opcode from 3 to 155 with its receiver (or,
+// for the list messages, the list's description), and the request names in the order
+// PostMethod compares them.
 #include <cstring>
 #include "GameSource/GameLogic/Game/GameLogic.h"
+#include "GameSource/GameLogic/Game/GameLogicRecords.h"
 #include "GameSource/GameLogic/LogicVariant.h"
 
 namespace {
 
+using namespace GameRecords;
 using Receiver = void (*)(CGameLogic&, CNetPacket&);
 
 template <void (CGameLogic::*F)(CNetPacket&)>
@@ -20,12 +23,18 @@ void onWith(CGameLogic& logic, CNetPacket& packet) {
 
 struct ReceiveRow {
   uint16_t opcode;
-  Receiver receive;      // null: dropped without reading
+  Receiver receive;      // null: a list message, or dropped without reading
   const char* receiver;  // null for ignored rows
+  CGameLogic::ListMessage list{};
 };
+
+using W = CGameLogic::Width;
 
 #define RECV(name) on<&CGameLogic::name>, #name
 #define RECV_WITH(name, type, extra) onWith<type, &CGameLogic::name, extra>, #name
+// callback, record (null: 32-bit integers), count width[, leading value width, skipped header
+// bytes, no call for an empty list]
+#define LIST(name, ...) nullptr, #name, CGameLogic::ListMessage{__VA_ARGS__}
 #define IGNORED nullptr, nullptr
 
 constexpr uint16_t kFirstOpcode = 3;
@@ -68,7 +77,7 @@ constexpr ReceiveRow kReceiveTable[] = {
     {CMD_C2W2C_QUERY_MOVE_TMPITEMTO_USERPACK, RECV(RecvMoveTempToUserBag)},
     {CMD_W2C_NOTIFY_ITEM_DEL, RECV(RecvNoticeDeleteItem)},
     {CMD_C2W2C_CHAT_MSG, RECV(RecvChatMsg)},
-    {CMD_W2C_SYNCHRO_USER_ATTRIB, RECV(RecvPlayerAttribute)},
+    {CMD_W2C_SYNCHRO_USER_ATTRIB, LIST(RecvPlayerAttribute, "GSPlayerAttribute", &PlayerAttribute, W::U8)},
     {CMD_C2W2C_QUERY_FORMATION_LIST, RECV(RecvFormationInfoList)},
     {CMD_C2W2C_QUERY_FORMATION_DATA, RECV(RecvFormationInfo)},
     {CMD_C2W2C_QUERY_CHANGE_DEFAULT_FORMATION, RECV(RecvChangeDefaultFormation)},
@@ -80,20 +89,20 @@ constexpr ReceiveRow kReceiveTable[] = {
     {CMD_C2W2C_QUERY_SYN_INSTANCE_LIST, RECV(RecvInstanceList)},
     {CMD_C2W2C_QUERY_SYN_INSTANCE_INFO, RECV(RecvInstanceInfo)},
     {CMD_C2W2C_QUERY_ACTIVATION_INSTANCE, RECV(RecvActivationInstance)},
-    {CMD_C2W2C_QUERY_SYN_TASK_DATA_LIST, RECV(RecvTaskList)},
+    {CMD_C2W2C_QUERY_SYN_TASK_DATA_LIST, LIST(RecvTaskList, "GSTaskList", &TaskData, W::I16, W::None, 2)},
     {CMD_W2C_TASK_DATA_UPDATA, RECV(RecvUpdateTask)},
     {CMD_C2W2C_QUERY_TASK_AWARD, RECV(RecvTaskAward)},
     {CMD_C2W2C_QUERY_AWARD, RECV(RecvQueryGetAwardResult)},
     {CMD_C2W2C_QUERY_NPC_AWARD, RECV(RecvQueryGetAwardResult)},
-    {CMD_C2W2C_QUERY_UNDAIMED_AWARD_LIST, RECV(RecvUndaimedAwardList)},
+    {CMD_C2W2C_QUERY_UNDAIMED_AWARD_LIST, LIST(RecvUndaimedAwardList, "GSUndaimedAwardList", &UndaimedAwardData, W::U32, W::None, 0, true)},
     {CMD_C2W2C_QUERY_UNDAIMED_AWARD_INFO, IGNORED},
     {CMD_W2C_SYN_AWARD_LIST, RECV(RecvSynAwardList)},
     {CMD_C2W2C_QUERY_ATTACK_TARGET, RECV(RecvAttackTargetRes)},
     {CMD_C2W2C_QUERY_BATTLE_INFO, RECV(RecvBattleInfo)},
-    {CMD_C2W2C_QUERY_BATTLEFIELD_LIST, RECV(RecvBattleListRes)},
-    {CMD_C2W2C_QUERY_SYN_QUEUE_LIST_INFO, RECV(RecvSynQueueListInfo)},
+    {CMD_C2W2C_QUERY_BATTLEFIELD_LIST, LIST(RecvBattleListRes, "GSBattleListRes", &BattleListRecord, W::U8)},
+    {CMD_C2W2C_QUERY_SYN_QUEUE_LIST_INFO, LIST(RecvSynQueueListInfo, "GSSynQueueListInfo", &QueueData, W::U8, W::U8)},
     {CMD_C2W2C_QUERY_CLEAR_QUEUE_TIME, RECV(RecvClearQueueTime)},
-    {CMD_W2C_SYN_USER_HERO_ATTRIB, RECV(RecvSynGeneralAttribute)},
+    {CMD_W2C_SYN_USER_HERO_ATTRIB, LIST(RecvSynGeneralAttribute, "GSGeneralAttribute", &HeroAttribute, W::U8, W::U32)},
     {CMD_C2W2C_QUERY_SYN_MASK_INFO, RECV(RecvMaskInfo)},
     {CMD_C2W2C_QUERY_SYN_ALL_MASK_INFO, RECV(RecvAllMaskInfo)},
     {CMD_C2W2C_QUERY_HERO_WASH_POINTS, RECV(RecvGeneralWashPointRet)},
@@ -114,20 +123,20 @@ constexpr ReceiveRow kReceiveTable[] = {
     {CMD_C2W2C_QUERY_GET_RECRUIT_HERO, RECV(RecvRecruitHero)},
     {CMD_C2W2C_QUERY_UPDATE_HERO, RECV(RecvUpdateHero)},
     {CMD_C2W_NOTIFY_SERVER_ENTER_MAINCITY, IGNORED},
-    {CMD_C2W2C_QUERY_TECHN_LIST, RECV(RecvSynScienceList)},
+    {CMD_C2W2C_QUERY_TECHN_LIST, LIST(RecvSynScienceList, "GSScienceList", &ScienceData, W::U8)},
     {CMD_C2W2C_QUERY_TECHN_UPLEVEL, RECV(RecvScienceLvUp)},
     {CMD_C2W2C_QUERY_SET_DEFSOLDIER_IDX, RECV(RecvSetDefSoldierRes)},
-    {CMD_C2W2C_QUERY_INS_STAGE_NPC_SCORE_LIST, RECV(RecvStageNPCScoreList)},
+    {CMD_C2W2C_QUERY_INS_STAGE_NPC_SCORE_LIST, LIST(RecvStageNPCScoreList, "GSStageNPCScoreList", &StageNpcScoreData, W::U8, W::None, 4)},
     {CMD_C2W2C_QUERY_ARENA_REGISTRATION, RECV(RecvRegistration)},
-    {CMD_C2W2C_QUERY_SYN_ARENA_RANK_LIST, RECV(RecvArenaRankList)},
-    {CMD_C2W2C_QUERY_SYN_SYSTEM_LOG_LIST, RECV(RecvSynLogList)},
+    {CMD_C2W2C_QUERY_SYN_ARENA_RANK_LIST, LIST(RecvArenaRankList, "GSArenaRankList", &ArenaRankData, W::U8)},
+    {CMD_C2W2C_QUERY_SYN_SYSTEM_LOG_LIST, LIST(RecvSynLogList, "GSSynLogList", &SystemLogData, W::U16, W::U16)},
     {CMD_C2W2C_QUERY_ARENA_RANK_AWARDS, RECV(RecvArenaRankAward)},
     {CMD_C2W2C_QUERY_ARENA_WARRIOR_INFO, RECV(RecvArenaPlayerInfo)},
     {CMD_W2C_QUERY_ARENA_WARRIOR_INFO_RESULT, RECV(RecvArenaPlayerInfoResult)},
     {CMD_C2W2C_QUERY_PASS_NOVICE_GUIDE_TO, RECV(RecvSetGuideMarkResult)},
     {CMD_C2W2C_QUERY_SYN_EVENT_DATA, RECV(RecvSynEventData)},
     {CMD_C2W2C_QUERY_SYN_EVENT_DATA_LIST, RECV(RecvSynEventDataList)},
-    {CMD_C2W2C_QUERY_SYN_FRIEND_RECLIST, RECV(RecvFriendReclist)},
+    {CMD_C2W2C_QUERY_SYN_FRIEND_RECLIST, LIST(RecvFriendReclist, "GSFriendReclist", &FriendRecommend, W::U8)},
     {CMD_C2W2C_QUERY_USER_RECOMMEND_INFO, RECV(RecvFindFriend)},
     {CMD_C2W2C_QUERY_SYN_RELATION_DATA, RECV(RecvRelationData)},
     {CMD_C2W2C_QUERY_SYN_RELATION_DATA_LIST, RECV(RecvRelationList)},
@@ -154,26 +163,26 @@ constexpr ReceiveRow kReceiveTable[] = {
     {CMD_C2W2C_REQUEST_RECEIVE_EVERYDAY_TASK, RECV(RecvAcceptedDailyTask)},
     {CMD_C2W2C_REQUEST_CANCEL_EVERYDAY_TASK, RECV(RecvCancelDailyTask)},
     {CMD_C2W2C_REQUEST_REPID_COMPLETION_TASK, RECV(RecvQuickFinishDailyTask)},
-    {CMD_C2W2C_REQUEST_SYN_EVERYDAY_TASK_LIST, RECV(RecvSyncDailyTask)},
+    {CMD_C2W2C_REQUEST_SYN_EVERYDAY_TASK_LIST, LIST(RecvSyncDailyTask, "GSSyncDailyTask", nullptr, W::U8)},
     {CMD_C2W2C_REQUEST_REGISTRATION, RECV(RecvSignIn)},
     {CMD_C2W2C_REQUEST_LOGIN_MEDALS_AWARD, RECV(RecvClickedCardAward)},
-    {CMD_W2C_SYN_MEDALS_AWARD_LIST, RECV(RecvSynCardAwardList)},
+    {CMD_W2C_SYN_MEDALS_AWARD_LIST, LIST(RecvSynCardAwardList, "GSSynCardAwardList", nullptr, W::U8, W::U8)},
     {CMD_W2C_SYN_USER_TMP_DATA, RECV(RecvSynTempData)},
     {CMD_C2W2C_REQUEST_BUY_TOKEN, RECV(RecvSynBuyToken)},
     {CMD_C2W2C_SYN_ONLINE_BONUS_POINT_TIME, RECV(RecvSynOnlineAwardTime)},
-    {CMD_C2W2C_SYN_STAR_SKILL_LIST_INFO, RECV(RecvSynAstrologySkill)},
+    {CMD_C2W2C_SYN_STAR_SKILL_LIST_INFO, LIST(RecvSynAstrologySkill, "GSSynAstrologySkill", &AstrologySkillData, W::U8)},
     {CMD_C2W2C_NOTIFY_SUCCESSFUL_RECHARGE, RECV(RecvRrechargeResult)},
     {CMD_C2W2C_REQUEST_DEL_HERO, RECV(RecvDeleteGeneralResult)},
-    {CMD_W2C_SYN_TREA_CHEST_ITEM_LIST, RECV(RecvChestItemList)},
+    {CMD_W2C_SYN_TREA_CHEST_ITEM_LIST, LIST(RecvChestItemList, "GSRecvChestItemList", &ChestItemData, W::U8)},
     {CMD_W2W_SYSTEM_USER_CLOSE_SOCKET, IGNORED},
     {CMD_W2A_SHUTDOWN_SERVER, IGNORED},
     {CMD_C2W2C_REQUEST_IMPT_PERSON_AWARDS, RECV_WITH(RecvZorMemberOpreate, int, 1)},
     {CMD_C2W2C_REQUEST_IMPT_PERSON_RENEWALS, RECV_WITH(RecvZorMemberOpreate, int, 2)},
     {CMD_C2W2C_REQUEST_VIP_GIFT_GOLD_AWARDS, RECV_WITH(RecvVIPOpreate, int, 1)},
     {CMD_C2W2C_REQUEST_BUY_VIP_PACKS, RECV_WITH(RecvVIPOpreate, int, 2)},
-    {CMD_C2W2C_REQUEST_STORE_GOODS_LIST_INFO, RECV(RecvShopGoodsInfo)},
-    {CMD_C2W2C_REQUEST_SYN_APPOINT_INFO, RECV(RecvSynAppiontInfo)},
-    {CMD_C2W2C_REQUEST_SYN_APPOINT_REWARD_LIST, RECV(RecvAppiontAwardList)},
+    {CMD_C2W2C_REQUEST_STORE_GOODS_LIST_INFO, LIST(RecvShopGoodsInfo, "GSGoodsInfo", &ShopGoodsData, W::U8)},
+    {CMD_C2W2C_REQUEST_SYN_APPOINT_INFO, LIST(RecvSynAppiontInfo, "GSRecvSynAppiontInfo", &UserTmpData, W::U8)},
+    {CMD_C2W2C_REQUEST_SYN_APPOINT_REWARD_LIST, LIST(RecvAppiontAwardList, "GSRecvAppiontAwardList", &AppointAwardData, W::U8)},
     {CMD_C2W2C_REQUEST_RECEIVE_APPOINT_AWARD, RECV(RecvAppiontAward)},
     {CMD_C2W2C_REQUEST_BUSINESSMAN_APPOINT_ITEM, RECV(RecvGetAppiontItem)},
     {CMD_C2W2C_REQUEST_INVITE_BUSINESSMAN, RECV(RecvInviteBusinessMan)},
@@ -315,6 +324,34 @@ void CGameLogic::OnNetworkRecv(CNetPacket& packet) {
   if (opcode < kFirstOpcode || opcode > kLastOpcode) return;
   const ReceiveRow& row = kReceiveTable[opcode - kFirstOpcode];
   if (row.receive) row.receive(*this, packet);
+  else if (row.list.callback) RecvList(packet, row.receiver, row.list);
+}
+
+namespace {
+
+int64_t readCount(GameRecord::Reader& r, CGameLogic::Width width) {
+  switch (width) {
+    case W::U8: return r.u8();
+    case W::U16: return r.u16();
+    case W::I16: return r.i16();  // signed: a negative count gives an empty list
+    case W::U32: return r.u32();
+    case W::None: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void CGameLogic::RecvList(CNetPacket& packet, const char* receiver, const ListMessage& message) {
+  GameRecord::Reader r(packet, receiver);
+  if (message.skip) r.skip(message.skip);
+  std::vector<CPelLuaValue> values;
+  if (message.lead != W::None) values.push_back(GameRecord::integer(readCount(r, message.lead)));
+  const int64_t count = readCount(r, message.count);
+  if (count == 0 && message.silentWhenEmpty) return;
+  values.push_back(GameRecord::array(message.record ? r.records(*message.record, count)
+                                                    : r.numbers<uint32_t>(count)));
+  callLuaScriptMethod(message.callback, values);
 }
 
 void CGameLogic::PostMethod(const char* name, LogicVariant* args) {
