@@ -16,6 +16,9 @@ pkg_check_modules(LUABITOP REQUIRED IMPORTED_TARGET lua5.1-bitop)
 pkg_check_modules(SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET egl glesv2)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+# The encoder only writes the tests' sound fixtures.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(CEGUI REQUIRED CEGUI-0)
 
 find_path(STORMLIB_INCLUDE_DIR StormLib.h REQUIRED)
@@ -46,6 +49,6 @@ set(ZOR_DEP_TARGETS
   OpenSSL::Crypto PkgConfig::SQLCIPHER Storm::Storm
   ZLIB::ZLIB BZip2::BZip2 CURL::libcurl PNG::PNG
   JsonCpp::JsonCpp tinyxml2::tinyxml2 utf8cpp PkgConfig::TINYXML
-  PkgConfig::GLES CEGUI::Base)
+  PkgConfig::GLES PkgConfig::VORBISFILE CEGUI::Base)
 
-set(ZOR_PC_REQUIRES "lua5.1 lua5.1-bitop libcrypto sqlcipher zlib libcurl libpng jsoncpp tinyxml2 tinyxml egl glesv2 CEGUI-0")
+set(ZOR_PC_REQUIRES "lua5.1 lua5.1-bitop libcrypto sqlcipher zlib libcurl libpng jsoncpp tinyxml2 tinyxml egl glesv2 vorbisfile CEGUI-0")

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixtures/TempDir.h"
+#include "fixtures/TestBytes.h"
 
 namespace zortest {
 
@@ -27,7 +28,7 @@ public:
     if (m_pid == 0) {
       ::setpgid(0, 0);  // its own group: stopping it stops whatever it started
       ::execlp(python, python, script.c_str(), "--root", root.c_str(), "--port-file", portFile.c_str(), "--log",
-               log.c_str(), "--rules", rules.c_str(), static_cast<char*>(nullptr));
+               log.c_str(), "--rules", rules.c_str(), "--bodies", bodiesPath().c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     for (int i = 0; i < 2000 && m_port == 0; ++i) {
@@ -51,7 +52,17 @@ public:
 
   // "<path> <rule>" lines; see the script. Replaces every earlier rule.
   void setRules(const std::string& rules) { writeFile(rulesPath(), rules); }
-  // The requests so far, "GET <path> <status>" each.
+  // The bodies of the POST requests so far, in order.
+  std::vector<std::string> postBodies() const {
+    std::vector<std::string> bodies;
+    std::istringstream in(readFile(bodiesPath()));
+    for (std::string hex; std::getline(in, hex);) {
+      const std::vector<uint8_t> bytes = FromHex(hex);
+      bodies.emplace_back(bytes.begin(), bytes.end());
+    }
+    return bodies;
+  }
+  // The requests so far, "<method> <path> <status>" each.
   std::vector<std::string> requests() const {
     std::vector<std::string> lines;
     std::istringstream in(readFile(logPath()));
@@ -63,6 +74,7 @@ public:
 private:
   std::string logPath() const { return m_dir.file("requests.log"); }
   std::string rulesPath() const { return m_dir.file("rules"); }
+  std::string bodiesPath() const { return m_dir.file("bodies.log"); }
   TempDir m_dir;
   std::string m_root;
   pid_t m_pid = -1;

@@ -2,9 +2,10 @@
 """A small HTTP file server for the download tests (Python standard library only).
 
 Serves the files below --root on 127.0.0.1 at a free port, which it writes to --port-file.
-Every request is appended to --log as "GET <path> <status>". Before each request the
+Every request is appended to --log as "<method> <path> <status>". A POST is answered like a GET
+of the same path; its body is appended to --bodies as one line of hex. Before each request the
 --rules file (if present) is read again; each line is "<path> <rule>", where the rule is
-"status:<code>" (answer with that status and a short body), "stall" (send the headers and a
+"status:<code>" (answer with that status and the file, or a short body), "stall" (send the headers and a
 few bytes, then nothing), or "truncate" (announce the whole file, send half, close).
 """
 import argparse
@@ -37,7 +38,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def record(self, status):
         with self.server.log_lock, open(self.server.log_path, "a") as log:
-            log.write("GET %s %d\n" % (self.path, status))
+            log.write("%s %s %d\n" % (self.command, self.path, status))
+
+    def do_POST(self):
+        length = min(int(self.headers.get("Content-Length", "0")), 1 << 20)
+        body = self.rfile.read(length)
+        with self.server.log_lock, open(self.server.bodies_path, "a") as log:
+            log.write(body.hex() + "\n")
+        self.do_GET()
 
     def do_GET(self):
         path = urllib.parse.urlparse(self.path).path
@@ -46,6 +54,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if rule.startswith("status:"):
             code = int(rule.split(":", 1)[1])
             body = b"error page\n"
+            if local.startswith(self.server.root) and os.path.isfile(local):
+                with open(local, "rb") as f:
+                    body = f.read()
             self.record(code)
             self.send_response(code)
             self.send_header("Content-Length", str(len(body)))
@@ -84,12 +95,14 @@ def main():
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--rules", required=True)
+    parser.add_argument("--bodies", default=os.devnull)
     args = parser.parse_args()
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.root = os.path.realpath(args.root)
     server.log_path = args.log
     server.rules_path = args.rules
+    server.bodies_path = args.bodies
     server.log_lock = threading.Lock()
     tmp = args.port_file + ".tmp"
     with open(tmp, "w") as f:
