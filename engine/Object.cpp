@@ -1,6 +1,7 @@
 #include "engine/Object.h"
 #include <atomic>
 #include "engine/ReleasePool.h"
+#include "engine/WeakRef.h"
 #include "support/Assert.h"
 
 namespace eng {
@@ -14,6 +15,7 @@ Object::Object() : PelMemoryObject(), m_refCount(1), m_id(g_nextId++) {}
 Object::Object(const Object&) : PelMemoryObject(), m_refCount(1), m_id(g_nextId++) {}
 
 Object::~Object() {
+  weak::objectDestroyed(this);
   if (DestroyObserver obs = g_destroyObserver.load()) obs(this);
 }
 
