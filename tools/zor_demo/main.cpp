@@ -1,8 +1,9 @@
 // Demonstration of what the library does so far.
 //   zor_demo                              the basics (settings, objects, log)
 //   zor_demo --login HOST PORT SCRIPT     runs a Lua login script against an account server,
-//                                         ticking the login object each frame as the game
-//                                         manager will, and prints what the script noted
+//                                         running frames (the game manager ticks the login
+//                                         object the script made current), and prints what
+//                                         the script noted
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "PelSpriptModule/PelLuaStack.h"
 #include "config/ClientSettings.h"
 #include "engine/Array.h"
+#include "engine/Director.h"
 #include "engine/ReleasePool.h"
 #include "engine/StringObject.h"
 #include "platform/android/OperationPlatform.h"
@@ -64,10 +66,8 @@ int login(const char* host, const char* port, const char* script) {
     return 1;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  CLoginLogic* logic = nullptr;
-  while ((logic = scriptLogin(L)) && !globalTrue(L, "done") && std::chrono::steady_clock::now() < deadline) {
-    logic->update(1.0f / 60);
-    eng::ReleasePool::current().drain();
+  while (scriptLogin(L) && !globalTrue(L, "done") && std::chrono::steady_clock::now() < deadline) {
+    eng::Director::shared()->stepFrame(1.0f / 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   bool done = globalTrue(L, "done");

@@ -1,5 +1,7 @@
 // The login end to end as a Lua script runs it (login_flow.lua), through the generated
-// bindings and the real Lua engine, against the independent loopback account server.
+// bindings and the real Lua engine, against the independent loopback account server. The
+// script makes its login object the game manager's current logic handler; the director's
+// frames alone tick it.
 #include <gtest/gtest.h>
 #include <chrono>
 #include <string>
@@ -8,8 +10,10 @@
 #include <tolua++.h>
 #include "GameSource/GameLogic/LoginLogic.h"
 #include "GameSource/GameLogic/LogicVariant.h"
+#include "GameSource/GameScheme/GameManager.h"
 #include "androidhost/AndroidLog.h"
 #include "config/ClientSettings.h"
+#include "engine/Director.h"
 #include "engine/ReleasePool.h"
 #include "fixtures/LoginPeer.h"
 #include "fixtures/LuaTestUtil.h"
@@ -40,14 +44,11 @@ protected:
     lua_pop(L, 1);
     return logic;
   }
-  // What the game manager does each frame for the current logic handler.
   bool runFrames(const std::string& untilExpr, int ms = 10000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (luatest::eval(L, untilExpr) != "true") {
-      CLoginLogic* logic = scriptLogin();
-      if (!logic || std::chrono::steady_clock::now() > deadline) return false;
-      logic->update(1.0f / 60);
-      eng::ReleasePool::current().drain();
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      eng::Director::shared()->stepFrame(1.0f / 60);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -94,11 +95,18 @@ TEST_F(LoginScript, GuestAndUserAccountsLogOnAndGetTheGameServerToken) {
 
   CLoginLogic* logic = scriptLogin();
   ASSERT_NE(logic, nullptr);
-  logic->retain();  // probe: the script gives its one reference back
+  EXPECT_EQ(CGameManager::shread()->getCurrLogicHandle(), logic);
+  logic->retain();  // probe
   ASSERT_EQ(luatest::run(L, "finish()"), "");
-  EXPECT_EQ(logic->retainCount(), 1u);
-  logic->update(1.0f / 60);  // the closed socket is reported once
+  eng::Director::shared()->stepFrame(1.0f / 60);  // the closed socket is reported once
   EXPECT_EQ(luatest::eval(L, "transcript[#transcript]"), "closed");
+  const std::string closedOnce = luatest::eval(L, "#transcript");
+
+  // Switched away, the manager closes it (the script's "OnClose" runs) and gives it back.
+  CGameManager::shread()->runLogic(new CLogicHandler(Logic_Update));
+  eng::Director::shared()->stepFrame(1.0f / 60);
+  EXPECT_EQ(luatest::eval(L, "#transcript"), std::to_string(std::stoi(closedOnce) + 1));
+  EXPECT_EQ(logic->retainCount(), 1u);
   logic->release();
 }
 

@@ -1,7 +1,8 @@
 -- The whole account-server login as the login screens drive it, through the bindings only:
 -- an unknown account, a guest account, then a user account with its role check and the
 -- game-server login token. Every callback writes one line to `transcript`; `done` is set at the
--- end. Expects the globals `host` and `port`; `finish()` gives the login object back.
+-- end. The game manager owns the login object and ticks it every frame. Expects the globals
+-- `host` and `port`; `finish()` closes the connection.
 
 transcript = {}
 done = false
@@ -27,6 +28,7 @@ local phase = 'unknown'
 local guestName, guestPassword, accountId
 
 login = CLoginLogic:create()
+CGameManager:shread():runLogic(login)  -- takes over the script's reference
 
 login:RegisterScriptMethod('OnNetworkConnect', function(h, p) note('connecting', h) end)
 login:RegisterScriptMethod('OnNetworkConnectResult', function(result)
@@ -80,7 +82,6 @@ end)
 
 function finish()
   login:CloseSocket()
-  login:release()
   login = nil
 end
 

@@ -1,0 +1,6 @@
+#include "GameSource/GameScheme/TimerCooldown.h"
+
+CTimerCooldown* CTimerCooldown::shread() {
+  static CTimerCooldown* instance = new CTimerCooldown();
+  return instance;
+}
