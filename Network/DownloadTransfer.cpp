@@ -27,8 +27,8 @@ void initCurlOnce() {
 
 }  // namespace download
 
-DownloadFileStream::DownloadFileStream(const char* reportFunction, int noFileLine, int shortWriteLine)
-    : m_function(reportFunction), m_noFileLine(noFileLine), m_shortWriteLine(shortWriteLine) {}
+DownloadFileStream::DownloadFileStream(const char* reportFunction, int noFileLine)
+    : m_function(reportFunction), m_noFileLine(noFileLine) {}
 
 DownloadFileStream::~DownloadFileStream() { Finish(false); }
 
@@ -44,8 +44,12 @@ unsigned DownloadFileStream::writeData(const void* data, size_t size, size_t cou
   if (!m_file) return 0;
   const size_t bytes = size * count;
   if (bytes == 0) return 0;
+  if (m_writeFailed) return 0;
   const unsigned written = m_file->FileWrite(data, static_cast<unsigned>(bytes));
-  PEL_ASSERT_AT(written == bytes, m_function, m_shortWriteLine);
+  if (written != bytes) {
+    m_writeFailed = true;
+    Dov::XLogError("download: cannot write %s (disk full?)", m_temp.c_str());
+  }
   return written;
 }
 
@@ -54,10 +58,18 @@ bool DownloadFileStream::Finish(bool success) {
   const bool closed = m_file->Close();
   m_file->release();
   m_file = nullptr;
-  bool kept = success && closed && (!m_validator || m_validator(m_temp));
-  if (kept) kept = FileSystem::MoveFile(m_temp.c_str(), m_target.c_str());
-  if (!kept) FileSystem::RemoveFile(m_temp.c_str());
-  return kept;
+  if (!closed) {
+    if (!m_writeFailed) Dov::XLogError("download: cannot write %s (disk full?)", m_temp.c_str());
+    m_writeFailed = true;
+  }
+  if (!success || !closed || (m_validator && !m_validator(m_temp))) {
+    FileSystem::RemoveFile(m_temp.c_str());
+    return false;
+  }
+  if (FileSystem::ReplaceFile(m_temp.c_str(), m_target.c_str())) return true;
+  Dov::XLogError("download: cannot replace %s", m_target.c_str());
+  m_writeFailed = true;
+  return false;
 }
 
 namespace download {
@@ -129,7 +141,8 @@ TransferResult transfer(const std::string& address, DownloadFileStream& writer, 
     if (rc != CURLE_OK) Dov::XLogError("download %s failed: %s", address.c_str(), errorText[0] ? errorText : curl_easy_strerror(rc));
     else Dov::XLogError("download %s failed: HTTP status %ld", address.c_str(), status);
   }
-  return writer.Finish(ok) ? Transfer_Ok : Transfer_Failed;
+  if (writer.Finish(ok)) return Transfer_Ok;
+  return writer.writeFailed() ? Transfer_WriteFailed : Transfer_Failed;
 }
 
 }  // namespace download

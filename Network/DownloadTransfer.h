@@ -15,8 +15,9 @@ namespace download {
 
 enum TransferResult : uint8_t {
   Transfer_Ok = 0,
-  Transfer_Failed = 1,        // transport error, a non-2xx status, a short write, a stop request
+  Transfer_Failed = 1,        // transport error, a non-2xx status, a refused body, a stop request
   Transfer_CreateFailed = 2,  // the target file could not be created
+  Transfer_WriteFailed = 3,   // the body could not be written or kept (a full disk)
 };
 
 struct TransferSettings {
@@ -33,11 +34,13 @@ void initCurlOnce();
 
 }  // namespace download
 
-// The file writer of a transfer. Init creates the temporary file; Finish either moves it over
-// the target or removes it. The assertion reports name the owner's function and lines.
+// The file writer of a transfer. Init creates the temporary file; Finish either makes it the
+// target (durably: see FileSystem::ReplaceFile) or removes it. A write to a stream without a
+// file is a programming error, reported with the owner's function and line; a short write is
+// the disk's doing (full), never an assertion: it ends the transfer and writeFailed() says so.
 class DownloadFileStream : public eng::Object {
 public:
-  DownloadFileStream(const char* reportFunction, int noFileLine, int shortWriteLine);
+  DownloadFileStream(const char* reportFunction, int noFileLine);
   ~DownloadFileStream() override;
   bool Init(const char* target);
   unsigned writeData(const void* data, size_t size, size_t count);
@@ -45,6 +48,8 @@ public:
   void setValidator(std::function<bool(const std::string& path)> validator) { m_validator = std::move(validator); }
   // Keep the body when `success`, else drop it. False when the body could not be kept.
   bool Finish(bool success);
+  // A write, the close or the replace failed: the disk, not the network, ended the transfer.
+  bool writeFailed() const { return m_writeFailed; }
   const std::string& targetPath() const { return m_target; }
 
 private:
@@ -52,7 +57,8 @@ private:
   std::string m_temp;
   File* m_file = nullptr;
   const char* m_function;
-  int m_noFileLine, m_shortWriteLine;
+  int m_noFileLine;
+  bool m_writeFailed = false;
   std::function<bool(const std::string&)> m_validator;
 };
 

@@ -20,7 +20,7 @@ enum emDownLoadRet {
 // The file writer of a queued download (same as the resource update's).
 class CDownloadFileStream : public DownloadFileStream {
 public:
-  CDownloadFileStream() : DownloadFileStream("writeData", 353, 360) {}
+  CDownloadFileStream() : DownloadFileStream("writeData", 353) {}
 };
 
 class CDownloads {

@@ -12,8 +12,8 @@
 #include "ResourcesManager/Bundle/BundleFormats.h"
 #include "ResourcesManager/Bundle/BundlePack.h"
 #include "ResourcesManager/Bundle/MpqArchive.h"
-#include "ResourcesManager/Bundle/NativeFiles.h"
 #include "ResourcesManager/Bundle/ResourcesManagerBundle.h"
+#include "support/FileSystem.h"
 #include "config/ClientSettings.h"
 
 // The archive library's reading functions (its header stays out of this program).
@@ -117,7 +117,8 @@ void BM_OverlayLookup(benchmark::State& state) {
     const std::string path = "ui/icon" + std::to_string(i) + ".png";
     (i % 2 ? updated : ignored).push_back(bundle::makeFileIndex(bundle::resourceKey(path.c_str()), 0, 1, 1));
   }
-  bundle::writeFileAtomically(ResourcesManagerBundle::cacheIndexPath(), bundle::encodeCacheIndex(1, 1, updated, ignored));
+  const std::vector<uint8_t> cacheIndex = bundle::encodeCacheIndex(1, 1, updated, ignored);
+  FileSystem::WriteFileReplacing(ResourcesManagerBundle::cacheIndexPath(), cacheIndex.data(), cacheIndex.size());
   ResourcesManagerBundle* impl = ResourcesManagerBundle::create(true);
   const std::string probe = "ui/icon" + std::to_string(state.range(0) / 2 * 2) + ".png";
   for (auto _ : state) benchmark::DoNotOptimize(impl->LoadFile(probe.c_str()));

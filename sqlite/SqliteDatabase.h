@@ -1,6 +1,6 @@
 // The data database: one SQLite connection whose pages the page codec enciphers with the key
-// given at open. Nothing here throws: a failure is recorded in one process-wide last-error text
-// (GetLastError) and the operation returns its neutral value. The key is handed to the codec
+// given at open. Nothing here throws: a failure is recorded in the calling thread's last-error
+// text (GetLastError) and the operation returns its neutral value. The key is handed to the codec
 // and never kept, logged or put into SQL text.
 #pragma once
 #include <cstdint>
@@ -42,6 +42,7 @@ public:
   static const char* GetSourceId();
   static void error(int code, const char* message);
   static const char* ErrorCodeAsString(int code);
+  // The calling thread's last error; valid until that thread records the next one.
   static const char* GetLastError();
 
   bool IsOpen() const;

@@ -1,4 +1,5 @@
-// Result-code names and the process-wide last-error text.
+// Result-code names and the last-error text, one per thread: a connection used off the main
+// thread records and reads its own failures without racing the main thread's.
 #include <sqlite3.h>
 #include <string>
 #include "sqlite/SqliteDatabase.h"
@@ -6,7 +7,7 @@
 
 namespace {
 
-std::string g_lastError;
+thread_local std::string t_lastError;
 
 // Primary codes 0 to 26; 18 keeps the spelling that existing diagnostics carry.
 const char* const kPrimaryNames[] = {
@@ -66,11 +67,11 @@ const char* CSqliteDatabase::ErrorCodeAsString(int code) {
 }
 
 void CSqliteDatabase::error(int code, const char* message) {
-  g_lastError = ErrorCodeAsString(code);
-  if (message) g_lastError += message;
+  t_lastError = ErrorCodeAsString(code);
+  if (message) t_lastError += message;
 }
 
-const char* CSqliteDatabase::GetLastError() { return g_lastError.c_str(); }
+const char* CSqliteDatabase::GetLastError() { return t_lastError.c_str(); }
 
 bool sqliteinternal::Check(bool ok, const char* message) {
   if (!ok) CSqliteDatabase::error(CSqliteDatabase::kDatabaseError, message);

@@ -186,6 +186,51 @@ bool FileSystem::MoveFile(const FilePathEntry& from, const FilePathEntry& to) {
   return std::rename(from.getPath(), to.getPath()) == 0;
 }
 
+namespace {
+
+// 0, or the errno of the failed open or sync.
+int SyncPath(const char* path, int flags) {
+  const int fd = ::open(path, flags | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool FileSystem::ReplaceFile(const FilePathEntry& temp, const FilePathEntry& target) {
+  if (SyncPath(temp.getPath(), O_RDONLY) != 0 || std::rename(temp.getPath(), target.getPath()) != 0) {
+    RemovePartialTarget(temp.getPath());
+    return false;
+  }
+  const std::string directory = DirectoryOf(target.getPath());
+  const int error = SyncPath(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  // Some file systems cannot sync a directory at all; there the rename is as durable as it gets.
+  return error == 0 || error == EINVAL;
+}
+
+bool FileSystem::WriteFileReplacing(const FilePathEntry& path, const void* data, size_t size) {
+  if (size > 0xFFFFFFFFu) return false;
+  const std::string temp = std::string(path.getPath()) + ".tmp";
+  File* file = File::create(temp.c_str(), File::OpenMode_Write, 0x8000);
+  if (!file) return false;
+  bool ok = size == 0 || file->FileWrite(data, static_cast<unsigned>(size)) == size;
+  ok = file->Close() && ok;
+  file->release();
+  if (!ok) {
+    RemovePartialTarget(temp.c_str());
+    return false;
+  }
+  return ReplaceFile(temp, path);
+}
+
 bool FileSystem::CreateDirectory(const FilePathEntry& path, bool recursive) {
   return CreateDirectoryLinux(path, recursive);
 }

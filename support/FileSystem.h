@@ -3,6 +3,7 @@
 #pragma once
 #include <dirent.h>
 #include <sys/stat.h>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -97,6 +98,14 @@ public:
   // no partial regular file behind.
   static bool CopyFile(const FilePathEntry& from, const FilePathEntry& to);
   static bool MoveFile(const FilePathEntry& from, const FilePathEntry& to);
+  // Makes the complete, closed file `temp` the file at `target` so that a power loss leaves the
+  // old target or the new one, never an empty or partial file: temp's bytes reach the disk
+  // before the rename, the rename reaches it after. False when temp cannot be synced or renamed
+  // (temp is removed, the target untouched) or when the directory cannot be synced (the new
+  // file is in place but may not survive a power loss).
+  static bool ReplaceFile(const FilePathEntry& temp, const FilePathEntry& target);
+  // Writes the bytes to "<path>.tmp" and replaces path with it as ReplaceFile does.
+  static bool WriteFileReplacing(const FilePathEntry& path, const void* data, size_t size);
   static bool CreateDirectory(const FilePathEntry& path, bool recursive);
   static bool CreateDirectoryLinux(const FilePathEntry& path, bool recursive);
   // Removes nothing.

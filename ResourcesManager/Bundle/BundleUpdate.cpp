@@ -30,6 +30,20 @@ bool isReadableResFile(const std::string& path) {
   return false;
 }
 
+// Named, not numbered alike: a disk that cannot take the file is no network error.
+UpdateResult updateResultOf(download::TransferResult transferred) {
+  switch (transferred) {
+    case download::Transfer_Ok:
+      return UpdateResult_Success;
+    case download::Transfer_CreateFailed:
+    case download::Transfer_WriteFailed:
+      return UpdateResult_CreateFileError;
+    case download::Transfer_Failed:
+      break;
+  }
+  return UpdateResult_NetworkError;
+}
+
 }  // namespace
 
 BundleUpdate::BundleUpdate(const char* baseAddress)
@@ -137,7 +151,7 @@ bool BundleUpdate::SaveCacheIndex() {
   m_cacheHeader.ignoredCount = static_cast<uint32_t>(m_ignored.size());
   const std::vector<uint8_t> bytes =
       bundle::encodeCacheIndex(m_cacheHeader.bundleVersion, m_cacheHeader.contentVersion, m_updated, m_ignored);
-  if (bundle::writeFileAtomically(ResourcesManagerBundle::cacheIndexPath(), bytes)) return true;
+  if (FileSystem::WriteFileReplacing(ResourcesManagerBundle::cacheIndexPath(), bytes.data(), bytes.size())) return true;
   Dov::XLogError("BundleUpdate [SaveCacheIndex] cannot write %s", ResourcesManagerBundle::cacheIndexPath().c_str());
   return false;
 }
@@ -318,11 +332,11 @@ int BundleUpdate::DownloadFile(uint64_t key, const char* address, const char* ta
 }
 
 void BundleUpdate::handleDownloads(AsyncDownloadNode* request, const std::atomic<bool>& stopping) {
-  uint8_t code = download::Transfer_CreateFailed;
+  download::TransferResult transferred = download::Transfer_CreateFailed;
   BundleUpdateStream* writer = new BundleUpdateStream;
   if (writer && writer->Init(request->target.c_str())) {
     if (request->key != 0) writer->setValidator(isReadableResFile);
-    code = download::transfer(
+    transferred = download::transfer(
         request->address, *writer, m_transferSettings,
         [this, request](double total, double received, uint32_t speed) {
           pushMessage(new ProgressMessage(request, total, received, speed));
@@ -330,7 +344,7 @@ void BundleUpdate::handleDownloads(AsyncDownloadNode* request, const std::atomic
         &stopping);
   }
   if (writer) writer->release();
-  pushMessage(new ResultMessage(request, code));
+  pushMessage(new ResultMessage(request, updateResultOf(transferred)));
 }
 
 void BundleUpdate::pushMessage(Message* message) {

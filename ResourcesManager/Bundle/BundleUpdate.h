@@ -41,7 +41,7 @@ protected:
 
 class BundleUpdateStream : public DownloadFileStream {
 public:
-  BundleUpdateStream() : DownloadFileStream("writeData", 84, 88) {}
+  BundleUpdateStream() : DownloadFileStream("writeData", 84) {}
 };
 
 class BundleUpdate : public eng::Object {

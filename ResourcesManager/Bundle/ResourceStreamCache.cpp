@@ -62,26 +62,35 @@ bool ResourceStreamCache::init(const char* path) {
   for (size_t i = 0; i < sectors.size(); ++i) m_sectors[i] = sectors[i];
   m_size = static_cast<uint32_t>(m_header.contentSize);
   m_content = static_cast<unsigned char*>(PelMemoryAllocator::Allocate(m_size ? m_size : 1));
-  return m_content != nullptr;
+  if (!m_content) return false;
+  // A damaged sector's room may be half written; nothing of the buffer is ever left unset.
+  std::memset(m_content, 0, m_size ? m_size : 1);
+  return true;
 }
 
-void ResourceStreamCache::decodeSector(size_t index, uint64_t start, const char* function, int line) {
+bool ResourceStreamCache::decodeSector(size_t index, uint64_t start, const char* function, int line) {
   CacheFileSector& s = m_sectors[index];
+  if (s.decoded) return true;
+  if (s.damaged) return false;
   // The header reader checked that the sector lies in the file and the sizes add up.
   const bool ok = bundle::decodeBlock(m_map + static_cast<uint32_t>(s.offset), s.compressedSize, m_content + start,
                                       s.uncompressedSize, bundle::BlockForm::Single);
   PEL_ASSERT_AT(ok, function, line);
-  s.decoded = true;
   ++m_decodeCount;
+  if (ok) s.decoded = true;
+  else s.damaged = true;
+  return ok;
 }
 
 const void* ResourceStreamCache::data() {
   if (!m_allDecoded) {
     uint64_t start = 0;
+    bool ok = true;
     for (size_t i = 0; i < m_sectors.size(); ++i) {
-      if (!m_sectors[i].decoded) decodeSector(i, start, "data", 127);
+      ok = decodeSector(i, start, "data", 127) && ok;
       start += m_sectors[i].uncompressedSize;
     }
+    if (!ok) return nullptr;
     m_allDecoded = true;
   }
   return m_content;
@@ -93,13 +102,19 @@ unsigned ResourceStreamCache::read(void* buffer, unsigned count) {
   if (!m_allDecoded) {
     const uint64_t from = m_position, to = uint64_t(m_position) + count;
     uint64_t start = 0;
+    bool ok = true;
     for (size_t i = 0; i < m_sectors.size(); ++i) {
       const uint64_t end = start + m_sectors[i].uncompressedSize;
       // Both ends touch: a read starting where a sector ends decodes that sector too.
-      if (end >= from && start <= to && !m_sectors[i].decoded) decodeSector(i, start, "read", 170);
+      if (end >= from && start <= to) {
+        // Only a sector whose bytes the read needs can fail it.
+        const bool decoded = decodeSector(i, start, "read", 170);
+        if (!decoded && end > from && start < to) ok = false;
+      }
       if (end >= to) break;
       start = end;
     }
+    if (!ok) return 0;
   }
   return readFromMemory(m_content, m_size, &m_position, buffer, count);
 }

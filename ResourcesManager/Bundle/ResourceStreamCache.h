@@ -1,5 +1,7 @@
 // A stream over a downloaded ".res" file of the overlay: the file is mapped, and each sector
-// is decompressed into the content buffer only when a read reaches it (at most once).
+// is decompressed into the content buffer only when a read reaches it (at most once). A sector
+// that does not decode fails closed: reads touching it give 0 and data() null, as the archive
+// stream does, so a damaged file never hands out bytes it did not decode.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -9,11 +11,13 @@
 
 struct CacheFileSector : FileSector {
   bool decoded = false;
+  bool damaged = false;  // tried once and failed; not tried again
   CacheFileSector& operator=(const FileSector& s) {
     offset = s.offset;
     uncompressedSize = s.uncompressedSize;
     compressedSize = s.compressedSize;
     decoded = false;
+    damaged = false;
     return *this;
   }
 };
@@ -32,7 +36,7 @@ public:
   bool seek(int offset, int origin) override;
   unsigned GetPosition() const override { return m_position; }
 
-  // How many times a sector was decoded (each at most once).
+  // How many times a sector decode was tried (each sector at most once).
   unsigned decodeCount() const { return m_decodeCount; }
 
   static std::string pathForKey(uint64_t key);
@@ -40,7 +44,8 @@ public:
 private:
   ResourceStreamCache() {}
   bool init(const char* path);
-  void decodeSector(size_t index, uint64_t start, const char* function, int line);
+  // False when the sector is damaged.
+  bool decodeSector(size_t index, uint64_t start, const char* function, int line);
 
   const unsigned char* m_map = nullptr;
   size_t m_mapLength = 0;

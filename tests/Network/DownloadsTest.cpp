@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 #include "Network/Downloads.h"
+#include "fixtures/SyncProbe.h"
 #include "fixtures/TempDir.h"
+#include "support/AssertBoxes.h"
 #include "peers/HttpPeer.h"
 
 using namespace zortest;
@@ -94,6 +98,37 @@ TEST_F(Downloads, FailuresKeepTheExistingTarget) {
     EXPECT_EQ(readFile(out.file("target")), "previous content");
     EXPECT_FALSE(std::filesystem::exists(out.file("target.part")));
   }
+}
+
+// A full disk, whether the body fills the write buffer or only its close fails: a failure
+// like any other, never an assertion from the worker thread.
+TEST_F(Downloads, AFullDiskFailsTheDownloadQuietlyAndKeepsTheTarget) {
+  for (const char* path : {"one.bin", "two.bin"}) {
+    SCOPED_TRACE(path);
+    writeFile(out.file("target"), "previous content");
+    ASSERT_EQ(::symlink("/dev/full", out.file("target.part").c_str()), 0);
+    AssertBoxes boxes;
+    RecordingDownloads q;
+    ASSERT_TRUE(q.DownLoadFile(7, url(path).c_str(), out.file("target").c_str()));
+    q.tickUntil(1);
+    ASSERT_EQ(q.results.size(), 1u);
+    EXPECT_EQ(q.results[0].result, DownLoadRet_Failed);
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(readFile(out.file("target")), "previous content");
+    ::unlink(out.file("target.part").c_str());
+  }
+}
+
+TEST_F(Downloads, AFinishedBodyIsSyncedBeforeItReplacesTheTarget) {
+  const std::string dir = std::filesystem::canonical(out.path()).string();
+  SyncProbe probe;
+  probe.watch(dir + "/two");
+  RecordingDownloads q;
+  ASSERT_TRUE(q.DownLoadFile(2, url("two.bin").c_str(), out.file("two").c_str()));
+  q.tickUntil(1);
+  ASSERT_EQ(q.results.size(), 1u);
+  EXPECT_EQ(q.results[0].result, DownLoadRet_Succeeded);
+  EXPECT_EQ(probe.callsUnder(dir), std::vector<std::string>({dir + "/two.part sees <none>", dir + " sees two"}));
 }
 
 TEST_F(Downloads, TargetInAMissingDirectoryFailsWithoutTraffic) {

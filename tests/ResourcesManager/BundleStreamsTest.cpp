@@ -6,7 +6,6 @@
 #include "ArchiveFixture.h"
 #include "ResourcesManager/Bundle/BundleCrypt.h"
 #include "ResourcesManager/Bundle/BundleUpdate.h"
-#include "ResourcesManager/Bundle/NativeFiles.h"
 #include "ResourcesManager/Bundle/ResourceStreamBundle.h"
 #include "ResourcesManager/Bundle/ResourceStreamCache.h"
 #include "ResourcesManager/Bundle/ResourcesManagerBundle.h"
@@ -74,20 +73,31 @@ TEST_F(CacheStream, SizeAndSeekUseTheContentNotTheFile) {
   EXPECT_EQ(s->read(&byte, 1), 0u);
 }
 
-TEST_F(CacheStream, CorruptSectorIsReportedNotTrusted) {
+TEST_F(CacheStream, CorruptSectorIsReportedAndFailsClosed) {
   std::string bytes = readFile(path);
   bytes[40 + 5] ^= 0x55;  // inside the first sector's zlib stream
   writeFile(path, bytes);
   auto s = open();
   ASSERT_NE(s, nullptr);
   const size_t boxes = eng::shownMessageBoxes().size();
-  Bytes got(10);
-  EXPECT_EQ(s->read(got.data(), 10), 10u);
+  Bytes got(10, 0xEE);
+  EXPECT_EQ(s->read(got.data(), 10), 0u);
+  EXPECT_EQ(got, Bytes(10, 0xEE)) << "nothing of the damaged sector is handed out";
+  EXPECT_EQ(s->GetPosition(), 0u);
   ASSERT_EQ(eng::shownMessageBoxes().size(), boxes + 1);
   EXPECT_NE(eng::shownMessageBoxes().back().text.find("function:read line:170"), std::string::npos);
-  // Not decoded again by data().
-  s->data();
+
+  // Tried once: later reads and data() fail without decoding it again.
+  EXPECT_EQ(s->read(got.data(), 10), 0u);
+  EXPECT_EQ(s->data(), nullptr);
+  EXPECT_EQ(s->data(), nullptr);
   EXPECT_EQ(eng::shownMessageBoxes().size(), boxes + 1);
+  EXPECT_EQ(s->decodeCount(), 11u);
+
+  // Bytes of sound sectors still read, also from where the damaged one ends.
+  ASSERT_TRUE(s->seek(64, 0));
+  ASSERT_EQ(s->read(got.data(), 10), 10u);
+  EXPECT_EQ(got, Bytes(content.begin() + 64, content.begin() + 74));
 }
 
 TEST_F(CacheStream, MissingOrMalformedFilesGiveNoStream) {
@@ -136,8 +146,7 @@ protected:
                               {"ui\\gone@a.png", toBytes("archive variant of gone")}}));
     const std::vector<FileIndex> updated = {record("ui/both.png"), record("ui/cached.png"), record("ui/gone.png")};
     const std::vector<FileIndex> ignored = {record("ui/ignored.png"), record("ui/both.png")};
-    ASSERT_TRUE(bundle::writeFileAtomically(ResourcesManagerBundle::cacheIndexPath(),
-                                            bundle::encodeCacheIndex(1, 1, updated, ignored)));
+    writeFile(ResourcesManagerBundle::cacheIndexPath(), toString(bundle::encodeCacheIndex(1, 1, updated, ignored)));
     const Bytes fresh = toBytes("overlay cached");
     writeFile(ResourceStreamCache::pathForKey(bundle::resourceKey("ui/cached.png")),
               toString(bundle::encodeResFile(fresh.data(), fresh.size(), 4096)));

@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 
+#include <unistd.h>
+
 #include "ArchiveFixture.h"
 #include "ResourcesManager/Bundle/BundleCrypt.h"
 #include "ResourcesManager/Bundle/BundleUpdate.h"
@@ -15,8 +17,10 @@
 #include "ResourcesManager/Bundle/ResourcesManagerBundle.h"
 #include "config/ClientSettings.h"
 #include "engine/Director.h"
+#include "fixtures/SyncProbe.h"
 #include "fixtures/TempDir.h"
 #include "peers/HttpPeer.h"
+#include "support/AssertBoxes.h"
 
 using namespace zortest;
 namespace fs = std::filesystem;
@@ -309,6 +313,51 @@ TEST_F(BundleUpdateEndToEnd, StartupDuringADownloadRoutesEachResultToItsRequest)
                                                        "UpdateBegin", "Finish"}));
   update->release();
   EXPECT_EQ(readAll({"script/a.lua"})["script/a.lua"], "a version 2");
+}
+
+// A body larger than the write buffer fails while it arrives, a small one only when its file is
+// closed; either way it is the disk's fault, reported as such, without an assertion box.
+TEST_F(BundleUpdateEndToEnd, AFullDiskIsAFileErrorNotANetworkError) {
+  installBundle(kBundle, 1);
+  Files server = kBundle;
+  server["script/a.lua"] = "a version 2";
+  publish(server, 2);
+  ASSERT_EQ(run().events.back(), "Finish");
+
+  server["script/a.lua"] = std::string(50000, 'A');
+  server["script/b.lua"] = "b version 3";
+  publish(server, 3);
+  for (const char* path : {"script/a.lua", "script/b.lua"})
+    ASSERT_EQ(::symlink("/dev/full", (ResourceStreamCache::pathForKey(bundle::resourceKey(path)) + ".part").c_str()), 0);
+  AssertBoxes boxes;
+  RecordingDelegate d = run();
+  EXPECT_EQ(d.events, std::vector<std::string>({"CheckIndexBegin", "UpdateBegin",
+                                                "UpdateResult " + keyOf("script/a.lua") + " 2",
+                                                "UpdateResult " + keyOf("script/b.lua") + " 2"}));
+  EXPECT_EQ(boxes.count(), 0);
+  std::map<std::string, std::string> seen = readAll({"script/a.lua", "script/b.lua"});
+  EXPECT_EQ(seen["script/a.lua"], "a version 2");
+  EXPECT_EQ(seen["script/b.lua"], "b unchanged");
+}
+
+// A power loss must not leave an empty ".res" that Cache.idx calls current: each downloaded
+// file and each Cache.idx is synced before its rename, and the directory after it.
+TEST_F(BundleUpdateEndToEnd, DownloadedFilesAndTheCacheIndexAreSyncedThroughTheirRename) {
+  installBundle(kBundle, 1);
+  Files server = kBundle;
+  server["script/a.lua"] = "a version 2";
+  publish(server, 2);
+  fs::create_directories(BundleUpdate::resourcesDirectory());
+  const std::string dir = fs::canonical(BundleUpdate::resourcesDirectory()).string();
+  SyncProbe probe;
+  ASSERT_EQ(run().events.back(), "Finish");
+  const std::vector<std::string> calls = probe.callsUnder(dir);
+  auto syncAfter = [&](const std::string& path) {
+    auto it = std::find(calls.begin(), calls.end(), path);
+    return it == calls.end() || it + 1 == calls.end() ? std::string("<not synced>") : *(it + 1);
+  };
+  EXPECT_EQ(syncAfter(dir + "/" + keyOf("script/a.lua") + ".res.part"), dir);
+  EXPECT_EQ(syncAfter(dir + "/Cache.idx.tmp"), dir);
 }
 
 TEST_F(BundleUpdateEndToEnd, GarbageResFileIsRefusedAndTheKeyStaysPending) {

@@ -9,6 +9,7 @@
 #include "GameSource/GameUserConfig.h"
 #include "config/ClientSettings.h"
 #include "engine/ReleasePool.h"
+#include "fixtures/CipherDatabase.h"
 #include "fixtures/LuaTestUtil.h"
 #include "fixtures/MemoryResources.h"
 #include "fixtures/RecordingHost.h"
@@ -44,9 +45,20 @@ TEST_F(GameServicesBinding, TheManagerTakesOverTheScriptsLogicObject) {
 }
 
 TEST_F(GameServicesBinding, TheDatabaseCopyIsCalledOnTheClassTable) {
-  zortest::MemoryResources::install();
+  zortest::ScopedWritableDir writable;
+  zortest::MemoryResources* resources = zortest::MemoryResources::install();
+  resources->files["data/zorgamedata.db"] = zortest::cipherDatabaseBytes(
+      "secret", "CREATE TABLE city(id INTEGER); INSERT INTO city VALUES (1), (2), (3);");
+  ASSERT_FALSE(resources->files["data/zorgamedata.db"].empty());
   EXPECT_EQ(luatest::eval(L, "CGameManager:createDatabse('Data/None.db', '')"), "nil");
-  EXPECT_NE(luatest::run(L, "CGameManager.createDatabse('Data/None.db', '')").find("createDatabse"), std::string::npos);
+  EXPECT_NE(luatest::run(L, "CGameManager.createDatabse('Data/ZorGameData.db', 'secret')").find("createDatabse"),
+            std::string::npos);
+  ASSERT_EQ(luatest::run(L,
+                         "local db = CGameManager:createDatabse('Data/ZorGameData.db', 'secret')\n"
+                         "cities = db:ExecuteScalar('SELECT count(*) FROM city')\n"
+                         "db:Close()"),
+            "");
+  EXPECT_EQ(luatest::eval(L, "cities"), "3");
   zortest::MemoryResources::uninstall();
 }
 

@@ -1,6 +1,11 @@
 // Opening enciphered and plain files, running SQL text, closing, and the last-error text.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "SqliteTestSupport.h"
 
 using namespace sqlitetest;
@@ -181,6 +186,61 @@ TEST(SqliteErrorText, CodeNameThenMessage) {
   EXPECT_EQ(lastError(), "SQLITE_CANTOPENunable to open");
   CSqliteDatabase::error(1000, nullptr);
   EXPECT_EQ(lastError(), "DATABASE_ERROR");
+}
+
+// A connection used off the main thread keeps its failures apart from the main thread's.
+TEST_F(SqliteDatabaseTest, EachThreadReadsItsOwnLastError) {
+  makeDatabase(path(), kRawKey, 1);
+  std::mutex mutex;
+  std::condition_variable changed;
+  int step = 0;
+  auto waitFor = [&](int wanted) {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return step >= wanted; });
+  };
+  auto advance = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    ++step;
+    changed.notify_all();
+  };
+  std::string workerSaw;
+  std::thread worker([&] {
+    CSqliteDatabase* db = CSqliteDatabase::Create(path().c_str(), kRawKey);
+    if (db) {
+      db->Execute("select * from missing");
+      advance();  // 1: the worker's error is recorded
+      waitFor(2);
+      workerSaw = lastError();
+      db->Close();
+    }
+  });
+  waitFor(1);
+  CSqliteDatabase unopened;
+  unopened.ExecuteUpdate("select 1");
+  EXPECT_EQ(lastError(), "DATABASE_ERRORNo Database opened");
+  advance();  // 2: the main thread's error is recorded
+  worker.join();
+  EXPECT_EQ(workerSaw, "SQLITE_ERRORno such table: missing");
+
+  // Both threads failing at once: each text stays whole and its own.
+  const std::string longText(200, 'w');
+  std::thread hammer([&] {
+    for (int i = 0; i < 20000; ++i) {
+      CSqliteDatabase::error(1000, longText.c_str());
+      if (std::string(CSqliteDatabase::GetLastError()) != "DATABASE_ERROR" + longText) {
+        ADD_FAILURE() << "worker read another thread's text";
+        return;
+      }
+    }
+  });
+  for (int i = 0; i < 20000; ++i) {
+    CSqliteDatabase::error(14, i % 2 ? "short" : nullptr);
+    if (lastError() != (i % 2 ? "SQLITE_CANTOPENshort" : "SQLITE_CANTOPEN")) {
+      ADD_FAILURE() << "main thread read another thread's text";
+      break;
+    }
+  }
+  hammer.join();
 }
 
 // Linking plain SQLite beside the codec build links cleanly and crashes at run time.

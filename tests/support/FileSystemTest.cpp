@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 #include "config/ClientSettings.h"
+#include "fixtures/SyncProbe.h"
 #include "fixtures/TempDir.h"
 #include "support/FileSystem.h"
 
@@ -144,6 +146,53 @@ TEST(FileSystem, RemoveAndMoveFiles) {
   EXPECT_FALSE(FileSystem::MoveFile(dir.file("g").c_str(), dir.file("h").c_str()));
   ASSERT_EQ(::mkdir(dir.file("d").c_str(), 0777), 0);
   EXPECT_FALSE(FileSystem::RemoveFile(dir.file("d").c_str())) << "not for directories";
+}
+
+// The bytes reach the disk before the rename and the rename after it: a power loss cannot
+// leave an empty file under the name.
+TEST(FileSystem, WriteFileReplacingSyncsTheBytesThenTheRename) {
+  zortest::TempDir dir;
+  const std::string canonical = std::filesystem::canonical(dir.path()).string();  // as the probe sees it
+  const std::string target = canonical + "/f";
+  writeFile(target, "old");
+  zortest::SyncProbe probe;
+  probe.watch(target);
+  ASSERT_TRUE(FileSystem::WriteFileReplacing(target.c_str(), "new", 3));
+  EXPECT_EQ(zortest::readFile(target), "new");
+  EXPECT_FALSE(FileInfo((target + ".tmp").c_str()).IsExists());
+  EXPECT_EQ(probe.callsUnder(canonical), std::vector<std::string>({target + ".tmp sees old", canonical + " sees new"}));
+}
+
+TEST(FileSystem, ReplacingFailsWithoutTouchingTheTarget) {
+  struct Case {
+    const char* name;
+    const char* failingSync;   // fsync of a path with this suffix fails
+    bool tempOnFullDisk;       // the temporary file is /dev/full
+  };
+  const Case cases[] = {
+      {"the temporary file cannot be synced", ".tmp", false},
+      {"the disk is full", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zortest::TempDir dir;
+    const std::string target = dir.file("f");
+    writeFile(target, "old");
+    if (c.tempOnFullDisk) {
+      ASSERT_EQ(::symlink("/dev/full", (target + ".tmp").c_str()), 0);
+    }
+    zortest::SyncProbe probe;
+    if (c.failingSync) probe.failFor(c.failingSync);
+    EXPECT_FALSE(FileSystem::WriteFileReplacing(target.c_str(), "new", 3));
+    EXPECT_EQ(zortest::readFile(target), "old");
+    if (!c.tempOnFullDisk) {
+      EXPECT_FALSE(FileInfo((target + ".tmp").c_str()).IsExists());
+    }
+  }
+  zortest::TempDir dir;
+  writeFile(dir.file("f"), "old");
+  EXPECT_FALSE(FileSystem::ReplaceFile(dir.file("missing").c_str(), dir.file("f").c_str()));
+  EXPECT_EQ(zortest::readFile(dir.file("f")), "old");
 }
 
 TEST(FileSystem, ListingGivesEachDirectoryAsABlockBeforeItsSubtrees) {

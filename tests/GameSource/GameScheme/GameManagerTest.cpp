@@ -13,6 +13,7 @@
 #include "ResourcesManager/ResourcesManager.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
+#include "fixtures/CipherDatabase.h"
 #include "fixtures/MemoryResources.h"
 #include "fixtures/TempDir.h"
 #include "sqlite/SqliteDatabase.h"
@@ -157,21 +158,13 @@ class GameDatabase : public ::testing::Test {
 protected:
   static constexpr const char* kKey = "x'2DD29CA851E7B56E4697B0E1F08507293D761A05CE4D1B628663F411A8086D99'";
 
-  static std::string cipherDatabase() {
-    zortest::TempDir dir;
-    const std::string path = dir.file("made.db");
-    const std::string sql = std::string("PRAGMA key = \"") + kKey + "\";\n"
-                            "CREATE TABLE hero(id INTEGER PRIMARY KEY, name TEXT);\n"
-                            "INSERT INTO hero VALUES (1, 'Ayla'), (2, 'Bram');\n"
-                            "CREATE TABLE art(data BLOB);\n"
-                            "INSERT INTO art VALUES (randomblob(20000));\n";
-    zortest::writeFile(dir.file("in.sql"), sql);
-    const std::string command = "sqlcipher -batch '" + path + "' < '" + dir.file("in.sql") + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    return zortest::readFile(path);
-  }
   void SetUp() override {
-    static const std::string bytes = cipherDatabase();
+    static const std::string bytes = zortest::cipherDatabaseBytes(
+        kKey,
+        "CREATE TABLE hero(id INTEGER PRIMARY KEY, name TEXT);\n"
+        "INSERT INTO hero VALUES (1, 'Ayla'), (2, 'Bram');\n"
+        "CREATE TABLE art(data BLOB);\n"
+        "INSERT INTO art VALUES (randomblob(20000));");
     ASSERT_FALSE(bytes.empty());
     resources = zortest::MemoryResources::install();
     resources->files["data/zorgamedata.db"] = bytes;
