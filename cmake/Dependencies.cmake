@@ -6,6 +6,7 @@ find_package(ZLIB REQUIRED)
 find_package(BZip2 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(PNG REQUIRED)
+find_package(Freetype REQUIRED)
 find_package(jsoncpp CONFIG REQUIRED)
 find_package(tinyxml2 CONFIG REQUIRED)
 find_package(utf8cpp CONFIG REQUIRED)
@@ -47,8 +48,8 @@ set_target_properties(CEGUI::Base PROPERTIES
 set(ZOR_DEP_TARGETS
   ToLua::ToLua PkgConfig::LUABITOP PkgConfig::LUA51
   OpenSSL::Crypto PkgConfig::SQLCIPHER Storm::Storm
-  ZLIB::ZLIB BZip2::BZip2 CURL::libcurl PNG::PNG
+  ZLIB::ZLIB BZip2::BZip2 CURL::libcurl PNG::PNG Freetype::Freetype
   JsonCpp::JsonCpp tinyxml2::tinyxml2 utf8cpp PkgConfig::TINYXML
   PkgConfig::GLES PkgConfig::VORBISFILE CEGUI::Base)
 
-set(ZOR_PC_REQUIRES "lua5.1 lua5.1-bitop libcrypto sqlcipher zlib libcurl libpng jsoncpp tinyxml2 tinyxml egl glesv2 vorbisfile CEGUI-0")
+set(ZOR_PC_REQUIRES "lua5.1 lua5.1-bitop libcrypto sqlcipher zlib libcurl libpng freetype2 jsoncpp tinyxml2 tinyxml egl glesv2 vorbisfile CEGUI-0")

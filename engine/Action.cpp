@@ -1,5 +1,6 @@
 #include "engine/Action.h"
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -10,7 +11,8 @@ void Action::startWithTarget(Node* target) {
 void Action::stop() { m_target = nullptr; }
 
 bool ActionInterval::initWithDuration(float duration) {
-  m_duration = duration;
+  // NaN would never compare as done: such an action would run for ever.
+  m_duration = std::isnan(duration) ? 0 : duration;
   m_elapsed = 0;
   return true;
 }
@@ -21,7 +23,7 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 void ActionInterval::step(float dt) {
-  m_elapsed += dt;
+  if (std::isfinite(dt) && dt > 0) m_elapsed += dt;
   // A zero duration completes at once instead of dividing by zero.
   float t = m_duration > 0 ? m_elapsed / m_duration : 1.0f;
   update(std::max(0.0f, std::min(1.0f, t)));

@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include "config/ClientSettings.h"
+#include "engine/Director.h"
+#include "engine/GLView.h"
+#include "support/Log.h"
 
 namespace eng {
 
@@ -66,6 +70,48 @@ LanguageType Application::languageOf(const char* code) {
     if (language == entry.code) return entry.language;
   }
   return kLanguageEnglish;
+}
+
+void Application::setAnimationInterval(double seconds) {
+  // A zero, negative or NaN interval would make the loop spin.
+  if (!(seconds > 0)) return;
+  Director::shared()->setAnimationInterval(seconds);
+}
+
+double Application::getAnimationInterval() const { return Director::shared()->getAnimationInterval(); }
+
+bool Application::run() { return didFinishLaunching(); }
+
+unsigned Application::runLoop(unsigned maxFrames) {
+  m_stopRequested = false;
+  if (!run()) return 0;
+  Director* director = Director::shared();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point next = Clock::now();
+  unsigned frames = 0;
+  while (!m_stopRequested && (maxFrames == 0 || frames < maxFrames)) {
+    director->mainLoop();
+    ++frames;
+    // The director's end releases every scene: nothing is left to run.
+    if (director->getSceneCount() == 0 && !director->getRunningScene()) break;
+    next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(getAnimationInterval()));
+    Clock::time_point now = Clock::now();
+    if (next < now) next = now;  // a slow frame does not make the next ones rush
+    std::this_thread::sleep_until(next);
+  }
+  return frames;
+}
+
+Application* nativeInit(int width, int height, Application* (*create)()) {
+  Director* director = Director::shared();
+  if (director->getOpenGLView() || !create) return nullptr;
+  GLView* view = GLView::shared();
+  view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+  director->setOpenGLView(view);
+  Dov::XLog("native init: surface %d x %d", width, height);
+  Application* app = create();
+  if (app) app->run();
+  return app;
 }
 
 }  // namespace eng

@@ -2,6 +2,11 @@
 // answers the device language, taken from the client setting "DeviceLanguage" (a language code
 // such as "zh" or "en", or a locale such as "zh_CN.UTF-8") and otherwise from the environment's
 // locale (LC_ALL, LC_MESSAGES, LANG), English when none names a known language.
+//
+// The game derives its application from this class and answers the launch, background and
+// foreground handlers. The host's renderer starts it through nativeInit once its surface
+// exists (on Linux: the headless context) and then drives frames; the desktop host and the
+// tests may instead let runLoop drive the director's main loop at the animation interval.
 #pragma once
 
 namespace eng {
@@ -17,6 +22,15 @@ enum LanguageType {
   kLanguageKorean,
   kLanguageJapanese,
   kLanguagePortuguese,
+};
+
+enum TargetPlatform {
+  kTargetWindows = 0,
+  kTargetLinux,
+  kTargetMacOS,
+  kTargetAndroid,
+  kTargetIphone,
+  kTargetIpad,
 };
 
 class Application {
@@ -35,6 +49,39 @@ public:
 
   // The language of a code or locale name; English for anything unknown or empty.
   static LanguageType languageOf(const char* code);
+
+  // The game's handlers. Launching sets up the first scene; false means the game cannot start.
+  virtual bool didFinishLaunching() { return true; }
+  virtual void didEnterBackground() {}
+  virtual void willEnterForeground() {}
+
+  // The platform the game is built for: Android (the library's target) unless the desktop
+  // host or a test says otherwise.
+  TargetPlatform getTargetPlatform() const { return m_platform; }
+  void setTargetPlatform(TargetPlatform platform) { m_platform = platform; }
+  // Seconds between frames; also the director's.
+  void setAnimationInterval(double seconds);
+  double getAnimationInterval() const;
+
+  // Runs the launch handler; frames are then the host's to drive. False when it refused.
+  bool run();
+  // run(), then the director's main loop at the animation interval until stop(), the
+  // director's end, or (when not 0) maxFrames frames. The frames drawn.
+  unsigned runLoop(unsigned maxFrames = 0);
+  void stop() { m_stopRequested = true; }
+  // The host's lifecycle calls.
+  void enterBackground() { didEnterBackground(); }
+  void enterForeground() { willEnterForeground(); }
+
+private:
+  TargetPlatform m_platform = kTargetAndroid;
+  bool m_stopRequested = false;
 };
+
+// The host renderer's surface-created entry. The first call sizes the shared view to the
+// surface (pixels), makes it the director's view, creates the application with `create` and
+// runs its launch handler; it answers the application. A later call (the surface made again
+// after the GL context was lost) starts nothing and answers null.
+Application* nativeInit(int width, int height, Application* (*create)());
 
 }  // namespace eng

@@ -1,4 +1,7 @@
 #include "engine/Dictionary.h"
+#include <cmath>
+#include <cstdlib>
+#include "engine/StringObject.h"
 
 namespace eng {
 
@@ -78,6 +81,25 @@ std::vector<long long> Dictionary::intKeys() const {
   std::vector<long long> keys;
   for (auto& kv : m_byInt) keys.push_back(kv.first);
   return keys;
+}
+
+Dictionary* Dictionary::dictionaryForKey(const std::string& key) const {
+  return dynamic_cast<Dictionary*>(objectForKey(key));
+}
+
+bool Dictionary::textForKey(const std::string& key, std::string* out) const {
+  const StringObject* s = dynamic_cast<const StringObject*>(objectForKey(key));
+  if (!s) return false;
+  *out = s->getString();
+  return true;
+}
+
+float Dictionary::floatForKey(const std::string& key, float fallback) const {
+  std::string text;
+  if (!textForKey(key, &text)) return fallback;
+  char* end = nullptr;
+  float v = std::strtof(text.c_str(), &end);
+  return end != text.c_str() && std::isfinite(v) ? v : fallback;
 }
 
 }  // namespace eng

@@ -26,6 +26,11 @@ public:
   unsigned count() const;
   KeyKind keyKind() const { return m_kind; }
   std::vector<std::string> stringKeys() const;
+  // Typed reads of string-keyed values as property lists hold them (text objects, nested
+  // dictionaries): null, false or the fallback when absent or of another kind.
+  Dictionary* dictionaryForKey(const std::string& key) const;
+  bool textForKey(const std::string& key, std::string* out) const;
+  float floatForKey(const std::string& key, float fallback = 0) const;  // finite numbers only
   std::vector<long long> intKeys() const;
 
 private:

@@ -1,12 +1,14 @@
 #include "engine/Director.h"
 #include "engine/ActionManager.h"
 #include "engine/GLView.h"
+#include "engine/KeypadDispatcher.h"
 #include "engine/MatrixStack.h"
 #include "engine/ReleasePool.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "engine/TouchDispatcher.h"
+#include "engine/Transition.h"
 #include "support/Assert.h"
 
 namespace eng {
@@ -18,7 +20,10 @@ Director* Director::shared() {
 }
 
 Director::Director()
-    : m_scheduler(new Scheduler), m_actionManager(new ActionManager), m_touchDispatcher(new TouchDispatcher) {
+    : m_scheduler(new Scheduler),
+      m_actionManager(new ActionManager),
+      m_touchDispatcher(new TouchDispatcher),
+      m_keypadDispatcher(new KeypadDispatcher) {
   m_scheduler->scheduleUpdateForTarget(m_actionManager, Scheduler::kPrioritySystem, false);
 }
 
@@ -109,16 +114,25 @@ void Director::setNextScene() {
   m_nextScene = nullptr;
   if (next == m_runningScene) return;
   next->retain();
+  // A transition coming in leaves the old scene running (it draws it); a finished one
+  // going out has already brought its new scene on stage.
+  bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+  TransitionScene* oldTransition = dynamic_cast<TransitionScene*>(m_runningScene);
+  bool handedOver = oldTransition && oldTransition->isFinished() && oldTransition->getInScene() == next;
   if (Scene* old = m_runningScene) {
     m_runningScene = nullptr;
-    old->onExitTransitionDidStart();
-    old->onExit();
-    if (m_cleanupOnSwitch) old->cleanup();
+    if (!nextIsTransition) {
+      old->onExitTransitionDidStart();
+      old->onExit();
+      if (m_cleanupOnSwitch) old->cleanup();
+    }
     old->release();
   }
   m_runningScene = next;
-  next->onEnter();
-  next->onEnterTransitionDidFinish();
+  if (!handedOver) {
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
+  }
 }
 
 void Director::pause() { m_paused = true; }
@@ -182,6 +196,19 @@ void Director::purge() {
   m_paused = false;
   m_animating = true;
   m_hasLastTick = false;
+}
+
+void Director::addCachePurger(std::function<void()> purger) {
+  if (purger) m_cachePurgers.push_back(std::move(purger));
+}
+
+void Director::purgeCachedData() {
+  // A purger may register another; only those present when the purge began run.
+  size_t n = m_cachePurgers.size();
+  for (size_t i = 0; i < n; ++i) {
+    std::function<void()> purger = m_cachePurgers[i];
+    purger();
+  }
 }
 
 }  // namespace eng

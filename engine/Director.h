@@ -5,6 +5,7 @@
 // a given dt (tests, the desktop host); mainLoop() measures dt with the clock.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <vector>
 #include "engine/Color.h"
 #include "engine/Geometry.h"
@@ -13,6 +14,7 @@ namespace eng {
 
 class ActionManager;
 class GLView;
+class KeypadDispatcher;
 class Scene;
 class Scheduler;
 class TouchDispatcher;
@@ -37,6 +39,7 @@ public:
   Scheduler* getScheduler() const { return m_scheduler; }
   ActionManager* getActionManager() const { return m_actionManager; }
   TouchDispatcher* getTouchDispatcher() const { return m_touchDispatcher; }
+  KeypadDispatcher* getKeypadDispatcher() const { return m_keypadDispatcher; }
 
   // Scene changes take effect at the next frame, after the scheduler's tick; until then
   // getRunningScene() still answers the old scene (null before the first).
@@ -47,6 +50,8 @@ public:
   void popToRootScene();
   Scene* getRunningScene() const { return m_runningScene; }
   unsigned getSceneCount() const { return static_cast<unsigned>(m_stack.size()); }
+  // Whether the scene being switched away from is cleaned up (replace and pop, not push).
+  bool isSendCleanupToScene() const { return m_cleanupOnSwitch; }
 
   // Paused: frames are still drawn but the scheduler (and so every action) stands still.
   void pause();
@@ -70,6 +75,11 @@ public:
   // The same at once; never from inside a frame.
   void purge();
 
+  // Caches of drawing data (textures, frames, animations) register how to drop what they
+  // hold; purgeCachedData runs every purger, in the order they were added.
+  void addCachePurger(std::function<void()> purger);
+  void purgeCachedData();
+
 private:
   Director();
   void drawScene(float dt);
@@ -80,6 +90,8 @@ private:
   Scheduler* m_scheduler;
   ActionManager* m_actionManager;
   TouchDispatcher* m_touchDispatcher;
+  KeypadDispatcher* m_keypadDispatcher;
+  std::vector<std::function<void()>> m_cachePurgers;
   std::vector<Scene*> m_stack;  // one reference each
   Scene* m_runningScene = nullptr;  // one reference
   Scene* m_nextScene = nullptr;     // owned by the stack

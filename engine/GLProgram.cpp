@@ -7,20 +7,25 @@ namespace eng {
 
 namespace {
 
+// True when the step went well; otherwise logs GL's account of it.
+template <class GetIv, class GetLog>
+bool succeeded(GLuint object, GLenum status, GetIv getIv, GetLog getLog, const char* what) {
+  GLint ok = 0;
+  getIv(object, status, &ok);
+  if (ok) return true;
+  char log[512] = {0};
+  getLog(object, sizeof log - 1, nullptr, log);
+  Dov::XLogError("shader: does not %s: %s", what, log);
+  return false;
+}
+
 GLuint compile(GLenum kind, const char* source) {
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[512] = {0};
-    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-    Dov::XLogError("shader: does not compile: %s", log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
+  if (succeeded(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "compile")) return shader;
+  glDeleteShader(shader);
+  return 0;
 }
 
 }  // namespace
@@ -44,12 +49,7 @@ bool GLProgram::initWithSources(const char* vertexSource, const char* fragmentSo
   glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    char log[512] = {0};
-    glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-    Dov::XLogError("shader: does not link: %s", log);
+  if (!succeeded(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "link")) {
     glDeleteProgram(program);
     return false;
   }

@@ -57,10 +57,14 @@ void blendFunc(const BlendFunc& blend) {
 
 void enableVertexAttribs(unsigned flags) {
   if (!Renderer::isReady() || flags == g.attribs) return;
+  // The slots whose state differs (all of them when nothing is known). Written with a mask:
+  // GCC 12 at -O2 compiled the per-slot comparison of booleans into a test of the old bit
+  // alone, so an attribute that had been off was never switched on again.
+  unsigned changed = g.attribs == ~0u ? 0x7u : (flags ^ g.attribs) & 0x7u;
   for (unsigned slot = 0; slot < 3; ++slot) {
-    bool want = (flags >> slot) & 1u;
-    if (g.attribs != ~0u && want == (((g.attribs >> slot) & 1u) != 0)) continue;
-    if (want)
+    unsigned bit = 1u << slot;
+    if (!(changed & bit)) continue;
+    if (flags & bit)
       glEnableVertexAttribArray(slot);
     else
       glDisableVertexAttribArray(slot);

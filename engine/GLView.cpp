@@ -1,5 +1,6 @@
 #include "engine/GLView.h"
 #include <algorithm>
+#include <cmath>
 #include "engine/Renderer.h"
 
 namespace eng {
@@ -85,5 +86,32 @@ void GLView::enableScissorInPoints(float x, float y, float width, float height) 
 }
 
 void GLView::disableScissor() { Renderer::clearScissor(); }
+
+void GLView::applyScissor(const Rect& r) {
+  // Edges rounded to whole pixels so that neighbouring clips neither overlap nor leave a gap.
+  long x0 = std::lround(r.getMinX() * m_scaleX + m_viewPort.origin.x);
+  long y0 = std::lround(r.getMinY() * m_scaleY + m_viewPort.origin.y);
+  long x1 = std::lround(r.getMaxX() * m_scaleX + m_viewPort.origin.x);
+  long y1 = std::lround(r.getMaxY() * m_scaleY + m_viewPort.origin.y);
+  Renderer::setScissor(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                       static_cast<int>(y1 - y0));
+}
+
+void GLView::pushScissorInPoints(const Rect& rect) {
+  Rect clip = rect;
+  if (!m_scissors.empty()) clip = intersection(m_scissors.back(), rect);
+  if (!(clip.size.width > 0 && clip.size.height > 0)) clip = Rect::zero();  // also NaN
+  m_scissors.push_back(clip);
+  applyScissor(clip);
+}
+
+void GLView::popScissor() {
+  if (m_scissors.empty()) return;
+  m_scissors.pop_back();
+  if (m_scissors.empty())
+    Renderer::clearScissor();
+  else
+    applyScissor(m_scissors.back());
+}
 
 }  // namespace eng

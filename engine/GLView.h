@@ -3,6 +3,7 @@
 // that fits one into the other. It yields the visible part of the design area and converts
 // screen points to drawing points.
 #pragma once
+#include <vector>
 #include "engine/Geometry.h"
 
 namespace eng {
@@ -40,9 +41,17 @@ public:
   // Scissor in design points; applied only while a drawing context is current.
   void enableScissorInPoints(float x, float y, float width, float height);
   void disableScissor();
+  // Nested clips: a pushed rectangle (design points) is cut to the clip enclosing it, and
+  // popping restores the enclosing clip (or none).
+  void pushScissorInPoints(const Rect& rect);
+  void popScissor();
+  bool isScissorEnabled() const { return !m_scissors.empty(); }
+  Rect getScissorRect() const { return m_scissors.empty() ? Rect::zero() : m_scissors.back(); }
 
 private:
   void update();
+  void applyScissor(const Rect& rect);
+  std::vector<Rect> m_scissors;
   Size m_frame;
   Size m_requestedDesign;
   Size m_design;

@@ -16,7 +16,10 @@ Layer::Layer() {
   setAnchorPoint(Point(0.5f, 0.5f));
 }
 
-Layer::~Layer() { unregisterScriptTouchHandler(); }
+Layer::~Layer() {
+  unregisterScriptTouchHandler();
+  Director::shared()->getKeypadDispatcher()->removeDelegate(this);
+}
 
 bool Layer::init() {
   setContentSize(Director::shared()->getWinSize());
@@ -40,6 +43,7 @@ void Layer::registerWithTouchDispatcher() {
 
 void Layer::onEnter() {
   if (m_touchEnabled && !m_registered) registerWithTouchDispatcher();
+  if (m_keypadEnabled) Director::shared()->getKeypadDispatcher()->addDelegate(this);
   Node::onEnter();
 }
 
@@ -48,7 +52,19 @@ void Layer::onExit() {
     Director::shared()->getTouchDispatcher()->removeDelegate(this);
     m_registered = false;
   }
+  Director::shared()->getKeypadDispatcher()->removeDelegate(this);
   Node::onExit();
+}
+
+void Layer::setKeypadEnabled(bool enabled) {
+  if (m_keypadEnabled == enabled) return;
+  m_keypadEnabled = enabled;
+  if (!m_running) return;
+  KeypadDispatcher* d = Director::shared()->getKeypadDispatcher();
+  if (enabled)
+    d->addDelegate(this);
+  else
+    d->removeDelegate(this);
 }
 
 void Layer::setTouchEnabled(bool enabled) {

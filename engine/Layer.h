@@ -5,6 +5,7 @@
 // its content size is empty) the touch hits it, clipping ancestors included.
 #pragma once
 #include "engine/Color.h"
+#include "engine/KeypadDispatcher.h"
 #include "engine/Node.h"
 #include "engine/TouchDelegate.h"
 
@@ -20,7 +21,7 @@ struct ScriptTouchHandlerEntry {
   bool swallowsTouches = false;
 };
 
-class Layer : public Node, public TouchDelegate {
+class Layer : public Node, public TouchDelegate, public KeypadDelegate {
 public:
   static Layer* create();  // autoreleased; as large as the design area
   Layer();
@@ -40,6 +41,9 @@ public:
   void setTouchSwallows(bool swallows);
   bool getTochSwallows() const { return m_swallows; }
   virtual void registerWithTouchDispatcher();
+  // While running, the layer hears the device keys (keyBackClicked, keyMenuClicked).
+  virtual void setKeypadEnabled(bool enabled);
+  bool isKeypadEnabled() const { return m_keypadEnabled; }
 
   void registerScriptTouchHandler(int handler, bool isMultiTouches = false, int priority = 0,
                                   bool swallowsTouches = false);
@@ -65,6 +69,7 @@ protected:
 
   bool m_touchEnabled = false;
   bool m_registered = false;
+  bool m_keypadEnabled = false;
   TouchMode m_touchMode = TouchMode::AllAtOnce;
   int m_touchPriority = 0;
   bool m_swallows = true;

@@ -255,18 +255,22 @@ void Node::beforeDraw() {
   if (!m_clipping) return;
   GLView* view = Director::shared()->getOpenGLView();
   if (!view) return;
-  Point p = getPositionToWorld();
+  // The model-view top is the node's own world transform here, every ancestor's scale included.
+  const Mat4& mv = MatrixStack::modelView().top();
   float w = m_contentSize.width, h = m_contentSize.height;
-  if (!m_ignoreAnchor) p = p - Point(w * m_anchorPoint.x, h * m_anchorPoint.y);
-  float s = getScale();
-  view->enableScissorInPoints(p.x * s, p.y * s, w * s, h * s);
+  Rect box(mv.apply(Point(0, 0)), Size());
+  for (const Point& corner : {Point(w, 0), Point(0, h), Point(w, h)}) {
+    Point p = mv.apply(corner);
+    box.superimposed(Rect(p, Size()));
+  }
+  view->pushScissorInPoints(box);
   m_scissorOn = true;
 }
 
 void Node::afterDraw() {
-  if (!m_clipping || !m_scissorOn) return;
+  if (!m_scissorOn) return;
   m_scissorOn = false;
-  if (GLView* view = Director::shared()->getOpenGLView()) view->disableScissor();
+  if (GLView* view = Director::shared()->getOpenGLView()) view->popScissor();
 }
 
 // ---- boxes and conversions
@@ -335,7 +339,11 @@ bool Node::isEnabledFromRoot() {
 bool Node::hitTest(const Point& point) {
   Rect box = getBoundingBoxToWorld();
   Rect clip = getVisibleBoxFromRoot();
-  if (clip != Rect::zero()) box = intersection(box, clip);
+  if (clip != Rect::zero()) {
+    box = intersection(box, clip);
+    // Nothing of the node lies inside its clip: the empty overlap must not hold (0, 0).
+    if (box == Rect::zero()) return false;
+  }
   return box.containsPoint(point);
 }
 

@@ -92,7 +92,8 @@ public:
   // the node, then the other children. Subtrees that cannot be seen are skipped.
   virtual void draw() {}
   virtual void visit();
-  // Scissor on and off around a clipping node's subtree.
+  // Around a clipping node's subtree: its box in world space (the drawn transform) is pushed
+  // on the view's scissor stack, cut to any enclosing clip, and popped again.
   virtual void beforeDraw();
   virtual void afterDraw();
   void transform();  // multiplies the model-view top by the node-to-parent transform

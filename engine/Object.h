@@ -46,6 +46,15 @@ private:
   Object* m_object;
 };
 
+// Points slot at value, keeping one reference to the new object and dropping the old one's.
+template <class T>
+void assignRetained(T*& slot, T* value) {
+  if (value == slot) return;
+  if (value) value->retain();
+  if (slot) slot->release();
+  slot = value;
+}
+
 template <class T>
 T* autoreleased(T* object) {
   if (object) object->autorelease();

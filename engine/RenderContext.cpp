@@ -38,13 +38,14 @@ std::unique_ptr<RenderContext> RenderContext::createOffscreen(int width, int hei
   }
   const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
                                   EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                  EGL_STENCIL_SIZE, 8,  // clipping nodes
                                   EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   std::unique_ptr<RenderContext> ctx(new RenderContext);
   ctx->m_display = display;
   if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
-    Dov::XLogError("render context: no RGBA8 pbuffer config for GLES 2");
+    Dov::XLogError("render context: no RGBA8 pbuffer config with a stencil for GLES 2");
     return nullptr;
   }
   const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};

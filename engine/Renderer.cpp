@@ -2,6 +2,7 @@
 #include <GLES2/gl2.h>
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 #include "engine/GLProgram.h"
 #include "engine/MatrixStack.h"
@@ -17,6 +18,9 @@ struct State {
   bool ready = false;
   int width = 0, height = 0;
   unsigned drawCalls = 0;
+  GLuint quadIndices = 0;   // the index pattern of every quad, uploaded once
+  GLuint quadVertices = 0;  // quad vertices, rewritten for each draw
+  size_t quadVertexBytes = 0;
 } g;
 
 constexpr size_t kMaxQuadsPerCall = 65536 / 4;  // 16-bit indices
@@ -48,6 +52,7 @@ GLProgram* programFor(Texture2D* texture, GLProgram* program) {
 }
 
 // Sets the program, texture, blend and attribute pointers; false when nothing can be drawn.
+// With vertices null the attributes point into the bound array buffer.
 bool prepare(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const TexVertex* vertices) {
   if (!g.ready || (texture && !texture->getName())) return false;
   GLProgram* p = programFor(texture, program);
@@ -55,16 +60,18 @@ bool prepare(Texture2D* texture, GLProgram* program, const BlendFunc& blend, con
   p->setUniformsForBuiltins();
   glstate::blendFunc(blend);
   const GLsizei stride = sizeof(TexVertex);
-  const char* base = reinterpret_cast<const char*>(vertices);
+  // An address, or an offset into the bound buffer when vertices is null.
+  const uintptr_t base = reinterpret_cast<uintptr_t>(vertices);
+  auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
   if (texture) {
     glstate::bindTexture2D(texture->getName());
     glstate::enableVertexAttribs(kAttribFlagPosition | kAttribFlagColor | kAttribFlagTexCoords);
-    glVertexAttribPointer(kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(TexVertex, u));
+    glVertexAttribPointer(kAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(TexVertex, u)));
   } else {
     glstate::enableVertexAttribs(kAttribFlagPosition | kAttribFlagColor);
   }
-  glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(TexVertex, x));
-  glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(TexVertex, color));
+  glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(TexVertex, x)));
+  glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(TexVertex, color)));
   return true;
 }
 
@@ -80,6 +87,14 @@ bool Renderer::attach(int surfaceWidth, int surfaceHeight) {
     g = State();
     return false;
   }
+  // Buffers, not client arrays: the driver then copies nothing per draw and the index
+  // pattern once.
+  const std::vector<GLushort>& indices = quadIndices();
+  glGenBuffers(1, &g.quadIndices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.quadIndices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &g.quadVertices);
   g.width = surfaceWidth;
   g.height = surfaceHeight;
   g.drawCalls = 0;
@@ -90,6 +105,10 @@ void Renderer::detach() {
   if (!g.ready) return;
   ShaderCache::shared()->purge();
   Texture2D::loseAll();
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glDeleteBuffers(1, &g.quadIndices);
+  glDeleteBuffers(1, &g.quadVertices);
   glstate::invalidate();
   g = State();
 }
@@ -133,21 +152,40 @@ void Renderer::drawSolidRect(const Rect& rect, const Color4B& color, bool premul
 void Renderer::drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const TexQuad* quads,
                          size_t count) {
   if (!count || !texture) return;
-  const std::vector<GLushort>& indices = quadIndices();
+  if (!g.ready || !texture->getName()) return;
   for (size_t done = 0; done < count; done += kMaxQuadsPerCall) {
     size_t n = std::min(kMaxQuadsPerCall, count - done);
-    if (!prepare(texture, program, blend, &quads[done].bl)) return;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, indices.data());
-    ++g.drawCalls;
+    size_t bytes = n * sizeof(TexQuad);
+    glBindBuffer(GL_ARRAY_BUFFER, g.quadVertices);
+    if (bytes > g.quadVertexBytes) {
+      g.quadVertexBytes = std::max(bytes, g.quadVertexBytes * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.quadVertexBytes), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), &quads[done]);
+    bool ok = prepare(texture, program, blend, nullptr);
+    if (ok) {
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.quadIndices);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+      ++g.drawCalls;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (!ok) return;
   }
 }
 
 void Renderer::drawVertices(Texture2D* texture, const BlendFunc& blend, Primitive primitive,
                             const TexVertex* vertices, size_t count) {
-  if (count < 3 || !prepare(texture, nullptr, blend, vertices)) return;
-  GLenum mode = primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP
-                : primitive == Primitive::TriangleFan ? GL_TRIANGLE_FAN
-                                                      : GL_TRIANGLES;
+  bool lines = primitive == Primitive::LineStrip || primitive == Primitive::LineLoop;
+  if (count < (lines ? 2u : 3u) || !prepare(texture, nullptr, blend, vertices)) return;
+  GLenum mode = GL_TRIANGLES;
+  switch (primitive) {
+    case Primitive::TriangleStrip: mode = GL_TRIANGLE_STRIP; break;
+    case Primitive::TriangleFan: mode = GL_TRIANGLE_FAN; break;
+    case Primitive::Triangles: mode = GL_TRIANGLES; break;
+    case Primitive::LineStrip: mode = GL_LINE_STRIP; break;
+    case Primitive::LineLoop: mode = GL_LINE_LOOP; break;
+  }
+  if (lines) glLineWidth(1);
   glDrawArrays(mode, 0, static_cast<GLsizei>(count));
   ++g.drawCalls;
 }

@@ -26,7 +26,8 @@ struct TexQuad {
   TexVertex bl, br, tl, tr;
 };
 
-enum class Primitive { TriangleStrip, TriangleFan, Triangles };
+// Lines are one pixel wide; a loop joins the last vertex to the first.
+enum class Primitive { TriangleStrip, TriangleFan, Triangles, LineStrip, LineLoop };
 
 class Renderer {
 public:

@@ -80,11 +80,7 @@ void Sprite::setTexture(Texture2D* texture) {
     Dov::XLogError("sprite: a batched sprite keeps its batch's texture");
     return;
   }
-  if (texture != m_texture) {
-    if (texture) texture->retain();
-    if (m_texture) m_texture->release();
-    m_texture = texture;
-  }
+  assignRetained(m_texture, texture);
   updateBlendFunc();
   updateTextureCoords();
 }
@@ -124,26 +120,18 @@ void Sprite::updateTextureCoords() {
   float scale = Director::shared()->getContentScaleFactor();
   Rect r(m_rect.origin.x * scale, m_rect.origin.y * scale, m_rect.size.width * scale, m_rect.size.height * scale);
   float w = static_cast<float>(m_texture->getPixelsWide()), h = static_cast<float>(m_texture->getPixelsHigh());
-  if (m_rectRotated) {
-    // Stored a quarter turn clockwise: the sprite's width runs down the texture.
-    float left = r.origin.x / w, right = (r.origin.x + r.size.height) / w;
-    float top = r.origin.y / h, bottom = (r.origin.y + r.size.width) / h;
-    if (m_flipX) std::swap(top, bottom);
-    if (m_flipY) std::swap(left, right);
-    m_quad.bl.u = left;  m_quad.bl.v = top;
-    m_quad.br.u = left;  m_quad.br.v = bottom;
-    m_quad.tl.u = right; m_quad.tl.v = top;
-    m_quad.tr.u = right; m_quad.tr.v = bottom;
-  } else {
-    float left = r.origin.x / w, right = (r.origin.x + r.size.width) / w;
-    float top = r.origin.y / h, bottom = (r.origin.y + r.size.height) / h;
-    if (m_flipX) std::swap(left, right);
-    if (m_flipY) std::swap(top, bottom);
-    m_quad.bl.u = left;  m_quad.bl.v = bottom;
-    m_quad.br.u = right; m_quad.br.v = bottom;
-    m_quad.tl.u = left;  m_quad.tl.v = top;
-    m_quad.tr.u = right; m_quad.tr.v = top;
-  }
+  // Stored rotated, a quarter turn clockwise, the sprite's width runs down the texture and
+  // the flips change axes.
+  const bool rot = m_rectRotated;
+  float left = r.origin.x / w, right = (r.origin.x + (rot ? r.size.height : r.size.width)) / w;
+  float top = r.origin.y / h, bottom = (r.origin.y + (rot ? r.size.width : r.size.height)) / h;
+  if (rot ? m_flipY : m_flipX) std::swap(left, right);
+  if (rot ? m_flipX : m_flipY) std::swap(top, bottom);
+  auto uv = [](TexVertex& v, float u, float t) { v.u = u; v.v = t; };
+  uv(m_quad.bl, left, rot ? top : bottom);
+  uv(m_quad.br, rot ? left : right, bottom);
+  uv(m_quad.tl, rot ? right : left, top);
+  uv(m_quad.tr, right, rot ? bottom : top);
 }
 
 void Sprite::updateColor() {

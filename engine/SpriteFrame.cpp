@@ -34,12 +34,7 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rot
   return true;
 }
 
-void SpriteFrame::setTexture(Texture2D* texture) {
-  if (texture == m_texture) return;
-  if (texture) texture->retain();
-  if (m_texture) m_texture->release();
-  m_texture = texture;
-}
+void SpriteFrame::setTexture(Texture2D* texture) { assignRetained(m_texture, texture); }
 
 Rect SpriteFrame::getRectInPixels() const {
   float s = Director::shared()->getContentScaleFactor();

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include "engine/Dictionary.h"
 #include "engine/SpriteFrame.h"
-#include "engine/StringObject.h"
 #include "support/Log.h"
 
 namespace eng {
@@ -33,23 +32,11 @@ bool readNumbers(const std::string& text, const char* pattern, float* out) {
   return *p == '\0';
 }
 
-const Dictionary* dictAt(const Dictionary* d, const char* key) {
-  return d ? dynamic_cast<const Dictionary*>(d->objectForKey(std::string(key))) : nullptr;
-}
+const Dictionary* dictAt(const Dictionary* d, const char* key) { return d ? d->dictionaryForKey(key) : nullptr; }
 
-bool textAt(const Dictionary* d, const char* key, std::string* out) {
-  const StringObject* s = d ? dynamic_cast<const StringObject*>(d->objectForKey(std::string(key))) : nullptr;
-  if (!s) return false;
-  *out = s->getString();
-  return true;
-}
+bool textAt(const Dictionary* d, const char* key, std::string* out) { return d && d->textForKey(key, out); }
 
-float floatAt(const Dictionary* d, const char* key) {
-  std::string t;
-  if (!textAt(d, key, &t)) return 0;
-  float v = std::strtof(t.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0;
-}
+float floatAt(const Dictionary* d, const char* key) { return d ? d->floatForKey(key) : 0; }
 
 bool boolAt(const Dictionary* d, const char* key) {
   std::string t;

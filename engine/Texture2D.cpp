@@ -184,12 +184,7 @@ void Texture2D::applyFilter() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
-void Texture2D::setShaderProgram(GLProgram* program) {
-  if (program == m_program) return;
-  if (program) program->retain();
-  if (m_program) m_program->release();
-  m_program = program;
-}
+void Texture2D::setShaderProgram(GLProgram* program) { assignRetained(m_program, program); }
 
 void Texture2D::loseAll() {
   for (Texture2D* t : live()) {

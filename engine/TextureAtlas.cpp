@@ -19,12 +19,7 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, unsigned capacity) {
   return true;
 }
 
-void TextureAtlas::setTexture(Texture2D* texture) {
-  if (texture == m_texture) return;
-  if (texture) texture->retain();
-  if (m_texture) m_texture->release();
-  m_texture = texture;
-}
+void TextureAtlas::setTexture(Texture2D* texture) { assignRetained(m_texture, texture); }
 
 void TextureAtlas::updateQuad(const TexQuad& quad, unsigned index) {
   if (index >= m_quads.size()) {

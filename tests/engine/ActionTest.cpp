@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 #include "fixtures/EngineFixture.h"
@@ -6,6 +7,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/ActionManager.h"
+#include "engine/ActionTween.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 
@@ -189,6 +191,47 @@ TEST_F(ActionTest, CopiesStartFresh) {
   s->release();
   EXPECT_EQ(Sequence::create({}), nullptr);
   EXPECT_EQ(Sequence::create({MoveBy::create(1, Point()), nullptr}), nullptr);
+}
+
+// A node with a tweenable property.
+struct Dial : Node, ActionTweenDelegate {
+  std::vector<std::string> steps;
+  void updateTweenAction(float value, const std::string& key) override {
+    char b[32];
+    std::snprintf(b, sizeof b, "%s=%g", key.c_str(), value);
+    steps.push_back(b);
+  }
+};
+
+TEST_F(ActionTest, APropertyTweenHandsEachStepToItsTarget) {
+  Dial* dial = new Dial;
+  scene->addChild(dial);
+  dial->release();
+  dial->runAction(ActionTween::create(1, "zoomScale", 1, 3));
+  step(4, 0.25f);
+  EXPECT_EQ(dial->steps, (Lines{"zoomScale=1.5", "zoomScale=2", "zoomScale=2.5", "zoomScale=3"}));
+  EXPECT_EQ(dial->numberOfRunningActions(), 0u);
+  EXPECT_EQ(ActionTween::create(1, "", 0, 1), nullptr);
+  // A node that takes no tween only passes the time.
+  Node* plain = onStage();
+  plain->runAction(ActionTween::create(0.5f, "zoomScale", 0, 1));
+  step(2, 0.25f);
+  EXPECT_EQ(plain->numberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTest, ZeroAndNaNDurationsEndAtOnce) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (float d : {0.0f, nan, -1.0f}) {
+    Dial* dial = new Dial;
+    scene->addChild(dial);
+    dial->release();
+    dial->runAction(ActionTween::create(d, "p", 0, 2));
+    dial->runAction(MoveBy::create(d, Point(5, 0)));
+    step(1, 0.25f);
+    EXPECT_EQ(dial->numberOfRunningActions(), 0u) << d;
+    EXPECT_EQ(dial->steps, (Lines{"p=2"})) << d;
+    EXPECT_EQ(dial->getPositionX(), 5) << d;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
-// The device language: the client setting first, then the environment's locale.
+// The device language (the client setting first, then the environment's locale), the
+// lifecycle handlers, the run loop and the host's surface-created path.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 #include "config/ClientSettings.h"
+#include "fixtures/EngineFixture.h"
 #include "engine/Application.h"
+#include "engine/GLView.h"
+#include "engine/Scene.h"
 
 namespace {
 
@@ -59,6 +66,93 @@ TEST(Application, TheHostsApplicationIsTheSharedOneWhileItLives) {
     EXPECT_EQ(eng::Application::sharedApplication(), &hosts);
   }
   EXPECT_EQ(eng::Application::sharedApplication(), builtIn);
+}
+
+}  // namespace
+
+using namespace eng;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct GameLike : Application {
+  Lines* journal;
+  bool launchOk = true;
+  explicit GameLike(Lines* j) : journal(j) {}
+  bool didFinishLaunching() override {
+    journal->push_back("launch " + std::to_string(static_cast<int>(GLView::shared()->getFrameSize().width)));
+    if (launchOk) Director::shared()->runWithScene(Scene::create());
+    return launchOk;
+  }
+  void didEnterBackground() override { journal->push_back("background"); }
+  void willEnterForeground() override { journal->push_back("foreground"); }
+};
+
+Lines* g_journal = nullptr;
+Application* makeGame() { return new GameLike(g_journal); }
+
+class AppLoopTest : public enginetest::EngineTest {
+protected:
+  Lines journal;
+  void SetUp() override {
+    EngineTest::SetUp();
+    g_journal = &journal;
+  }
+  void TearDown() override {
+    director()->setAnimationInterval(1.0 / 60);
+    director()->setOpenGLView(GLView::shared());
+    EngineTest::TearDown();
+    g_journal = nullptr;
+  }
+};
+
+TEST_F(AppLoopTest, TheLoopDrivesFramesAtTheInterval) {
+  GameLike app(&journal);
+  app.setAnimationInterval(0.01);
+  app.setAnimationInterval(0);  // refused: the loop would spin
+  app.setAnimationInterval(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_DOUBLE_EQ(app.getAnimationInterval(), 0.01);
+  unsigned before = director()->getTotalFrames();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(app.runLoop(10), 10u);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(director()->getTotalFrames(), before + 10);
+  EXPECT_GE(seconds, 0.085);  // nine waits of 10 ms between ten frames
+  EXPECT_EQ(journal, (Lines{"launch 480"}));
+}
+
+TEST_F(AppLoopTest, TheLoopEndsWithTheDirectorOrARefusedLaunch) {
+  GameLike app(&journal);
+  app.setAnimationInterval(0.001);
+  // A schedule that ends the director after a few frames.
+  struct Ender : Object {
+    int frames = 0;
+    void update(float) override {
+      if (++frames == 3) Director::shared()->end();
+    }
+  } ender;
+  director()->getScheduler()->scheduleUpdateForTarget(&ender, 0, false);
+  EXPECT_EQ(app.runLoop(), 4u);  // the end takes effect at the next frame
+  director()->getScheduler()->unscheduleUpdateForTarget(&ender);
+  app.launchOk = false;
+  EXPECT_EQ(app.runLoop(5), 0u);
+}
+
+TEST_F(AppLoopTest, NativeInitStartsTheApplicationOnceAndLifecycleCallsReachIt) {
+  director()->setOpenGLView(nullptr);
+  Application* app = nativeInit(800, 600, makeGame);
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(director()->getOpenGLView(), GLView::shared());
+  EXPECT_EQ(GLView::shared()->getFrameSize(), Size(800, 600));
+  EXPECT_EQ(Application::sharedApplication(), app);
+  // The surface made again after the context was lost: nothing starts twice.
+  EXPECT_EQ(nativeInit(800, 600, makeGame), nullptr);
+  app->enterBackground();
+  app->enterForeground();
+  EXPECT_EQ(journal, (Lines{"launch 800", "background", "foreground"}));
+  EXPECT_EQ(app->getTargetPlatform(), kTargetAndroid);
+  delete app;
+  GLView::shared()->setFrameSize(480, 320);
 }
 
 }  // namespace

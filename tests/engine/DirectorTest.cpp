@@ -194,4 +194,21 @@ TEST_F(DirectorTest, SceneTakesTheDesignSize) {
   EXPECT_EQ(s->getContentSize(), Size(480, 320));
 }
 
+TEST_F(DirectorTest, PurgingCachedDataRunsEveryRegisteredPurger) {
+  std::vector<std::string> ran;
+  // Purgers stay registered for the process: these record only while the test runs.
+  static std::vector<std::string>* s_sink = nullptr;
+  s_sink = &ran;
+  director()->addCachePurger([] { if (s_sink) s_sink->push_back("textures"); });
+  director()->addCachePurger([] {
+    if (s_sink) s_sink->push_back("frames");
+    // One added during the purge waits for the next.
+    eng::Director::shared()->addCachePurger([] { if (s_sink) s_sink->push_back("late"); });
+  });
+  director()->addCachePurger(nullptr);
+  director()->purgeCachedData();
+  EXPECT_EQ(ran, (std::vector<std::string>{"textures", "frames"}));
+  s_sink = nullptr;
+}
+
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include "fixtures/EngineFixture.h"
 #include "fixtures/RecordingScriptEngine.h"
+#include "engine/LabelSystemFont.h"
+#include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/MenuItems.h"
 #include "engine/Scene.h"
 #include "engine/TouchDispatcher.h"
 
@@ -147,6 +150,71 @@ TEST_F(MenuTest, AlignmentSettersStoreTheirValues) {
   EXPECT_EQ(m->getMenuAlignment(), 2);
   EXPECT_FLOAT_EQ(m->getPadding(), 4.5f);
   EXPECT_EQ(m->getCutIndex(), 1);
+}
+
+TEST_F(MenuTest, ALabelItemGrowsWhileSelectedAndGreysWhenDisabled) {
+  LabelSystemFont* label = LabelSystemFont::create("OK", "Arial", 20);
+  label->setColor(Color3B(255, 200, 0));
+  MenuItemLabel* ok = MenuItemLabel::create(label, owner, method(&Owner::chosen));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->getContentSize(), label->getContentSize());
+  ok->setTag(7);
+  ok->setPosition(100, 100);
+  scene->addChild(Menu::createWithItems({ok}));
+  touches()->touchDown(1, 100, sy(100));
+  EXPECT_FLOAT_EQ(ok->getScale(), MenuItemLabel::kSelectedScale);
+  touches()->touchUp(1, 100, sy(100));
+  EXPECT_FLOAT_EQ(ok->getScale(), 1);
+  EXPECT_EQ(journal, (Calls{"native 7"}));
+  ok->setEnabled(false);
+  EXPECT_EQ(label->getColor(), Color3B(126, 126, 126));
+  ok->setEnabled(true);
+  EXPECT_EQ(label->getColor(), Color3B(255, 200, 0));
+  ok->setString("Cancel");
+  EXPECT_EQ(ok->getContentSize(), label->getContentSize());
+  EXPECT_EQ(MenuItemLabel::create(nullptr), nullptr);
+  // The font item makes its label in the shared font.
+  MenuItemLabel* font = MenuItemFont::create("2");
+  ASSERT_NE(font, nullptr);
+  auto* made = dynamic_cast<LabelSystemFont*>(font->getLabel());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->getFontName(), MenuItemFont::fontName());
+  EXPECT_EQ(made->getString(), "2");
+}
+
+TEST_F(MenuTest, AnImageItemShowsTheImageOfItsState) {
+  Node* normal = LayerColor::create(Color4B(255, 0, 0, 255), 40, 30);
+  Node* pressed = LayerColor::create(Color4B(0, 255, 0, 255), 40, 30);
+  Node* disabled = LayerColor::create(Color4B(90, 90, 90, 255), 40, 30);
+  MenuItemSprite* item = MenuItemSprite::create(normal, pressed, disabled, owner, method(&Owner::chosen));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->getContentSize(), Size(40, 30));
+  item->setTag(3);
+  item->setPosition(200, 200);
+  scene->addChild(Menu::createWithItems({item}));
+  struct Case {
+    const char* name;
+    bool enabled, held;
+    Node* shown;
+  };
+  const Case cases[] = {
+      {"normal", true, false, normal},
+      {"held", true, true, pressed},
+      {"disabled", false, false, disabled},
+  };
+  for (const Case& c : cases) {
+    item->setEnabled(c.enabled);
+    if (c.held) touches()->touchDown(1, 200, sy(200));
+    for (Node* n : {normal, pressed, disabled}) EXPECT_EQ(n->isVisible(), n == c.shown) << c.name;
+    if (c.held) touches()->touchUp(1, 200, sy(200));
+  }
+  EXPECT_EQ(journal, (Calls{"native 3"}));
+  // Without a selected or disabled image the normal one stands in.
+  MenuItemSprite* plain = MenuItemSprite::create(LayerColor::create(Color4B(1, 1, 1, 255), 10, 10), nullptr);
+  ASSERT_NE(plain, nullptr);
+  plain->selected();
+  EXPECT_TRUE(plain->getNormalImage()->isVisible());
+  EXPECT_EQ(MenuItemSprite::create(nullptr, pressed), nullptr);
 }
 
 }  // namespace

@@ -239,10 +239,10 @@ TEST_F(NodeTest, HitTestHonoursTheNearestClippingAncestor) {
   };
   for (const HitCase& c : cases) EXPECT_EQ(control->hitTest(c.point), c.hit) << c.name;
 
-  // Entirely outside the clip: the empty overlap is the zero rectangle, which holds (0, 0).
+  // Entirely outside the clip: hit nowhere, not even at (0, 0), which the zero rectangle holds.
   control->setPosition(200, 200);
   EXPECT_FALSE(control->hitTest(Point(260, 260)));
-  EXPECT_TRUE(control->hitTest(Point(0, 0)));
+  EXPECT_FALSE(control->hitTest(Point(0, 0)));
   EXPECT_FALSE(control->isCanDraw());
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include "fixtures/RenderFixture.h"
+#include "engine/DebugDraw.h"
 #include "engine/Layer.h"
 #include "engine/RenderContext.h"
 #include "engine/Renderer.h"
@@ -95,6 +96,86 @@ TEST_F(RenderTest, TheFrameIsSavedAsPNG) {
   ASSERT_EQ(image.height, static_cast<png_uint_32>(f.height()));
   EXPECT_EQ(read, f.pixels());
   EXPECT_FALSE(context->saveFrameToPNG(dir.file("missing/dir/frame.png")));
+}
+
+TEST_F(RenderTest, NestedClipsIntersectAndTheOuterClipSurvivesTheInner) {
+  // Outer clip (8, 8)-(40, 40); the inner one (24, 24)-(56, 56) reaches past it.
+  LayerColor* outer = box(Color4B(0, 0, 0, 0), 8, 8, 32, 32);
+  outer->setClippingToBounds(true);
+  LayerColor* inner = box(Color4B(0, 0, 0, 0), 16, 16, 32, 32);
+  inner->setClippingToBounds(true);
+  inner->addChild(box(Color4B(0, 255, 0, 255), -24, -24, 64, 64));
+  outer->addChild(inner);
+  // Drawn after the inner clip ended: must still be cut by the outer one.
+  outer->addChild(box(Color4B(255, 0, 0, 255), -8, -8, 16, 48), 1);
+  scene->addChild(outer);
+  Frame f = render();
+  EXPECT_PIXEL(f, 30, 30, 0, 255, 0);  // inside both clips
+  EXPECT_PIXEL(f, 44, 44, 0, 0, 255);  // inside the inner clip only
+  EXPECT_PIXEL(f, 20, 20, 0, 0, 255);  // inside the outer clip only
+  EXPECT_PIXEL(f, 10, 30, 255, 0, 0);  // the later sibling, inside the outer clip
+  EXPECT_PIXEL(f, 4, 30, 0, 0, 255);   // the later sibling, outside it
+  EXPECT_FALSE(GLView::shared()->isScissorEnabled());
+}
+
+TEST_F(RenderTest, AClipFollowsEveryAncestorsScale) {
+  Node* holder = Node::create();
+  holder->setScale(2);  // about (0, 0): its child's box (4, 4)-(12, 12) lands on (8, 8)-(24, 24)
+  LayerColor* clip = box(Color4B(0, 0, 0, 0), 4, 4, 8, 8);
+  clip->setClippingToBounds(true);
+  clip->addChild(box(Color4B(255, 255, 0, 255), -4, -4, 40, 40));
+  holder->addChild(clip);
+  scene->addChild(holder);
+  Frame f = render();
+  EXPECT_PIXEL(f, 9, 9, 255, 255, 0);
+  EXPECT_PIXEL(f, 22, 22, 255, 255, 0);
+  EXPECT_PIXEL(f, 26, 16, 0, 0, 255);
+  EXPECT_PIXEL(f, 6, 16, 0, 0, 255);
+}
+
+TEST_F(RenderTest, AClipOutsideItsEnclosingClipDrawsNothing) {
+  LayerColor* outer = box(Color4B(0, 0, 0, 0), 0, 0, 16, 16);
+  outer->setClippingToBounds(true);
+  LayerColor* inner = box(Color4B(0, 0, 0, 0), 32, 0, 16, 16);
+  inner->setClippingToBounds(true);
+  // Visible by its own box (it overlaps the outer clip), so only the scissor can stop it.
+  inner->addChild(box(Color4B(255, 0, 0, 255), -40, 0, 64, 16));
+  outer->addChild(inner);
+  scene->addChild(outer);
+  Frame f = render();
+  for (int x : {0, 8, 15, 20, 40, 60}) {
+    SCOPED_TRACE(x);
+    EXPECT_PIXEL(f, x, 8, 0, 0, 255);
+  }
+}
+
+// A node drawing the outline shapes in its own space.
+class OutlineNode : public Node {
+public:
+  void draw() override {
+    // Through pixel centres, so that every rasteriser lights the same pixels.
+    drawRect(Point(4.5f, 4.5f), Point(20.5f, 20.5f), Color4B(255, 255, 255, 255));
+    drawLine(Point(30.5f, 4.5f), Point(30.5f, 40.5f), Color4B(255, 0, 0, 255));
+    drawPoly({Point(40.5f, 4.5f), Point(60.5f, 4.5f), Point(60.5f, 24.5f)}, false, Color4B(0, 255, 0, 255));
+  }
+};
+
+TEST_F(RenderTest, DebugOutlinesDrawLinesNotFills) {
+  OutlineNode* n = new OutlineNode;
+  scene->addChild(n);
+  n->release();
+  Frame f = render();
+  // The rectangle's edges, not its inside.
+  EXPECT_PIXEL(f, 12, 4, 255, 255, 255);
+  EXPECT_PIXEL(f, 4, 12, 255, 255, 255);
+  EXPECT_PIXEL(f, 12, 20, 255, 255, 255);
+  EXPECT_PIXEL(f, 20, 12, 255, 255, 255);
+  EXPECT_PIXEL(f, 12, 12, 0, 0, 255);
+  EXPECT_PIXEL(f, 30, 20, 255, 0, 0);
+  // The open polygon has its two edges and no closing diagonal.
+  EXPECT_PIXEL(f, 50, 4, 0, 255, 0);
+  EXPECT_PIXEL(f, 60, 14, 0, 255, 0);
+  EXPECT_PIXEL(f, 50, 14, 0, 0, 255);
 }
 
 TEST(RenderContextTest, OnlyOneAtATime) {

@@ -5,6 +5,7 @@
 #include "androidhost/AndroidLog.h"
 #include "engine/Director.h"
 #include "engine/Image.h"
+#include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
@@ -211,6 +212,23 @@ TEST_F(TextureTest, LosingTheContextDropsEveryName) {
   EXPECT_EQ(t->getName(), 0u);
   EXPECT_EQ(t->getPixelsWide(), 8u);
   t->release();
+}
+
+// The state cache once failed to switch the texture-coordinate attribute back on after a
+// colour-only draw, so textures drawn in a later frame came out empty.
+TEST_F(TextureTest, ATextureDrawsInTheFrameAfterAColourOnlyDraw) {
+  LayerColor* layer = LayerColor::create(Color4B(255, 255, 0, 255), 10, 10);
+  scene->addChild(layer);
+  render();
+  layer->removeFromParent();
+  const uint8_t texels[] = {255, 0, 255, 255, 0, 255, 0, 255};  // magenta, green
+  Texture2D* t = newTexture();
+  ASSERT_TRUE(t->initWithData(texels, sizeof texels, PixelFormat::RGBA8888, 2, 1, Size(2, 1)));
+  t->setAliasTexParameters();
+  show(t, 20, 10);
+  Frame f = render();
+  EXPECT_PIXEL(f, 5, 5, 255, 0, 255);
+  EXPECT_PIXEL(f, 15, 5, 0, 255, 0);
 }
 
 TEST(ImageTest, WrapsRawRGBAAndSavesIt) {

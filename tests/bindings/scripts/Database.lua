@@ -39,7 +39,11 @@ eq(rs:IsNull(3), true, 'IsNull')
 eq(rs:IsNull('name'), false, 'IsNull by name')
 eq(rs:GetBool('id'), true, 'GetBool')
 eq(rs:GetInt('missing', 3), 3, 'an unknown name reads as NULL')
-eq(rs:GetInt(nil), 0, 'a nil name reads as NULL')
+for _, getter in ipairs({'GetInt', 'GetDouble', 'GetString', 'GetAsString', 'GetBool', 'IsNull'}) do
+  local ok, value = pcall(rs[getter], rs, nil)
+  check(ok, getter .. '(nil) raises nothing: ' .. tostring(value))
+  eq(value, ({GetInt = 0, GetDouble = 0, GetBool = false, IsNull = true})[getter], getter .. '(nil) reads as NULL')
+end
 eq(rs:Eof(), false, 'Eof')
 eq(rs:NextRow(), true, 'the second row')
 eq(rs:GetString('name'), 'Wu', 'the second row read')

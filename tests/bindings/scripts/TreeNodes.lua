@@ -12,6 +12,7 @@ eq(tree:getSession('missing'), nil, 'an absent session')
 eq(tree:getSession('top'), nil, 'a leaf is no session')
 eq(text(tree:getNode('top')), 'leaf', 'a leaf')
 eq(tree:getNode(nil), nil, 'getNode(nil)')
+eq(tree:getSession(nil), nil, 'getSession(nil)')
 
 -- A number reaches the integer forms, text the text forms.
 check(tree:AddSession('seven'), 'AddSession by text')

@@ -53,9 +53,18 @@ local layer = eng.Layer:create()
 layer:setTouchSwallows(false)
 eq(layer:getTochSwallows(), false, 'setTouchSwallows')
 
+-- Engine classes as the bound classes see them: objects are tracked under their own type.
+local sprite = eng.Sprite:create()
+eq(tolua.type(sprite), 'eng::Sprite', 'a sprite')
+check(getmetatable(eng.Sprite) == eng.Node and getmetatable(eng.Layer) == eng.Node, 'engine bases')
+check(getmetatable(eng.Scene) == eng.Node and getmetatable(eng.LayerColor) == eng.Layer, '... of scenes and colour layers')
+eq(eng.Sprite:createWithSpriteFrameName(nil), nil, 'no frame of that name')
+
 -- Colours convert their numbers like every byte parameter.
 local colour = eng.Color3B(300, -1, 2.7)
 eq(colour.r .. ',' .. colour.g .. ',' .. colour.b, '44,255,2', 'byte conversions')
+colour.g = 2^32 + 7
+eq(colour.g, 7, 'a byte field converts the same way')
 local coloured = eng.LayerColor:create(eng.Color4B(1, 2, 3, 4))
 local got = coloured:getColor()
 coloured:setColor(eng.Color3B(9, 9, 9))

@@ -6,6 +6,7 @@ eq(doc:RootElement(), nil, 'a new document is empty')
 check(LoadXMLDocumentHelp('config/items.xml', doc), 'LoadXMLDocumentHelp')
 eq(LoadXMLDocumentHelp('config/absent.xml', createXMLDocument()), false, 'an absent resource')
 eq(LoadXMLDocumentHelp('config/items.xml', nil), false, 'no document')
+eq(LoadXMLDocumentHelp(nil, createXMLDocument()), false, 'no path')
 
 local root = doc:RootElement()
 eq(root:Name(), 'items', 'RootElement')
