@@ -1,8 +1,10 @@
 // Reading every file of a 50 MiB resource archive: our reader (our signatures) against the
-// archive library reading the same archive with the standard signatures. Also the cost of
-// one overlay lookup of the bundle back-end.
+// archive library reading the same archive with the standard signatures, and the ratio of the
+// two in the same run (ReadAllRatio, counter ours_to_library). Also the cost of one overlay
+// lookup of the bundle back-end.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -67,9 +69,17 @@ const Corpus& corpus() {
   return c;
 }
 
+// Seconds per pass of each reader in this run, for the ratio.
+double g_oursSeconds = 0, g_librarySeconds = 0;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_ReadAllOurReader(benchmark::State& state) {
   const Corpus& c = corpus();
   std::vector<uint8_t> buffer;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     auto archive = bundle::MpqArchive::openPath(c.ours);
     for (const std::string& name : c.names) {
@@ -78,6 +88,7 @@ void BM_ReadAllOurReader(benchmark::State& state) {
       benchmark::DoNotOptimize(file->read(buffer.data(), file->size()));
     }
   }
+  g_oursSeconds = secondsSince(start) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
 }
 BENCHMARK(BM_ReadAllOurReader)->Unit(benchmark::kMillisecond);
@@ -85,6 +96,7 @@ BENCHMARK(BM_ReadAllOurReader)->Unit(benchmark::kMillisecond);
 void BM_ReadAllArchiveLibrary(benchmark::State& state) {
   const Corpus& c = corpus();
   std::vector<uint8_t> buffer;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     void* archive = nullptr;
     SFileOpenArchive(c.standard.c_str(), 0, 0x10300, &archive);
@@ -100,9 +112,21 @@ void BM_ReadAllArchiveLibrary(benchmark::State& state) {
     }
     SFileCloseArchive(archive);
   }
+  g_librarySeconds = secondsSince(start) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
 }
 BENCHMARK(BM_ReadAllArchiveLibrary)->Unit(benchmark::kMillisecond);
+
+// Our reader's time over the library's, both measured above in this run.
+void BM_ReadAllRatio(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(g_oursSeconds);
+  if (g_oursSeconds <= 0 || g_librarySeconds <= 0) {
+    state.SkipWithError("needs both ReadAll benchmarks in the same run");
+    return;
+  }
+  state.counters["ours_to_library"] = g_oursSeconds / g_librarySeconds;
+}
+BENCHMARK(BM_ReadAllRatio)->Iterations(1);
 
 // LoadFile of a path whose key the overlay lists as ignored: one key hash and one map search,
 // no archive access.

@@ -1,12 +1,16 @@
 // One of the two places that include the archive library's header: only its PKWARE explode is
-// used here (measured safe on corrupt input); zlib, bzip2 and sparse are decoded by us.
+// used here (measured safe on corrupt input); zlib, bzip2 and sparse are decoded by us. zlib
+// blocks go through libdeflate (every block's room is known; several times faster than zlib's
+// inflate), zlib itself only compresses.
 #include "ResourcesManager/Bundle/BlockCodec.h"
 
 #include <bzlib.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include <StormLib.h>
 
@@ -18,21 +22,26 @@ bool fail(std::string* error, const char* reason) {
   return false;
 }
 
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// One per thread: a decompressor is not shared between threads, and allocating one per sector
+// would cost more than a small sector's decoding.
+libdeflate_decompressor* threadDecompressor() {
+  thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+      libdeflate_alloc_decompressor());
+  return decompressor.get();
+}
+
 // Each decoder writes at most `room` bytes and reports how many it produced.
 bool inflateZlib(const uint8_t* in, size_t inLength, uint8_t* out, size_t room, size_t* produced,
                  std::string* error) {
-  if (inLength > UINT_MAX || room > UINT_MAX) return fail(error, "zlib block too large");
-  z_stream zs;
-  std::memset(&zs, 0, sizeof zs);
-  if (inflateInit(&zs) != Z_OK) return fail(error, "zlib init failed");
-  zs.next_in = const_cast<Bytef*>(in);
-  zs.avail_in = static_cast<uInt>(inLength);
-  zs.next_out = out;
-  zs.avail_out = static_cast<uInt>(room);
-  const int rc = inflate(&zs, Z_FINISH);
-  *produced = zs.total_out;
-  inflateEnd(&zs);
-  if (rc != Z_STREAM_END) return fail(error, "corrupt or truncated zlib data");
+  libdeflate_decompressor* decompressor = threadDecompressor();
+  if (!decompressor) return fail(error, "out of memory");
+  // Corrupt, truncated or longer than its room all fail; bytes after the stream's end are ignored.
+  if (libdeflate_zlib_decompress(decompressor, in, inLength, out, room, produced) != LIBDEFLATE_SUCCESS)
+    return fail(error, "corrupt or truncated zlib data");
   return true;
 }
 

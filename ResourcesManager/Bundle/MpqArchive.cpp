@@ -321,23 +321,31 @@ void MpqFile::setPosition(uint32_t position) { m_position = position < m_size ? 
 
 bool MpqFile::loadSingleUnit() {
   if (m_cachedSector == 0) return true;
-  const ByteSource& src = *m_archive->m_source;
-  if (!tryResize(m_scratch, m_storedSize) || !tryResize(m_cache, m_size)) return fail(&m_error, "out of memory");
-  if (!src.readAt(m_dataOffset, m_scratch.data(), m_storedSize)) return fail(&m_error, "cannot read the archive");
-  if (m_flags & kFileEncrypted) BundleCrypt::DecryptBlock(m_scratch.data(), m_storedSize, m_key);
-  bool ok;
-  if (m_flags & kFileCompress)
-    ok = decodeBlock(m_scratch.data(), m_storedSize, m_cache.data(), m_size,
-                     m_archive->m_formatVersion >= 1 ? BlockForm::Single : BlockForm::Multi, &m_error);
-  else if (m_flags & kFileImplode)
-    ok = explodeBlock(m_scratch.data(), m_storedSize, m_cache.data(), m_size, &m_error);
-  else {
-    std::memcpy(m_cache.data(), m_scratch.data(), m_size);
-    ok = true;
-  }
-  if (!ok) return false;
+  if (!tryResize(m_cache, m_size)) return fail(&m_error, "out of memory");
+  if (!decodeSingleUnit(m_cache.data())) return false;
   m_cachedSector = 0;
   return true;
+}
+
+bool MpqFile::decodeSingleUnit(uint8_t* dst) {
+  const ByteSource& src = *m_archive->m_source;
+  if (!(m_flags & (kFileCompress | kFileImplode | kFileEncrypted))) {
+    // Stored as is: straight into the destination.
+    if (!src.readAt(m_dataOffset, dst, m_size)) return fail(&m_error, "cannot read the archive");
+    return true;
+  }
+  if (!tryResize(m_scratch, m_storedSize)) return fail(&m_error, "out of memory");
+  if (!src.readAt(m_dataOffset, m_scratch.data(), m_storedSize)) return fail(&m_error, "cannot read the archive");
+  // Deciphered over all stored bytes, as written: the last word may reach past the content.
+  if (m_flags & kFileEncrypted) BundleCrypt::DecryptBlock(m_scratch.data(), m_storedSize, m_key);
+  if (!(m_flags & (kFileCompress | kFileImplode))) {
+    std::memcpy(dst, m_scratch.data(), m_size);
+    return true;
+  }
+  if (m_flags & kFileCompress)
+    return decodeBlock(m_scratch.data(), m_storedSize, dst, m_size,
+                       m_archive->m_formatVersion >= 1 ? BlockForm::Single : BlockForm::Multi, &m_error);
+  return explodeBlock(m_scratch.data(), m_storedSize, dst, m_size, &m_error);
 }
 
 bool MpqFile::loadSectorTable() {
@@ -410,6 +418,15 @@ bool MpqFile::loadSector(uint32_t index) {
 bool MpqFile::readWholeSectors(uint32_t first, uint32_t count, uint8_t* out) {
   if (!loadSectorTable()) return false;
   const uint32_t begin = m_sectorOffsets[first], end = m_sectorOffsets[first + count];
+  if (!(m_flags & (kFileCompress | kFileImplode))) {
+    // Stored sectors are the content itself: one read into the caller's buffer, no copy.
+    if (!m_archive->m_source->readAt(m_dataOffset + begin, out, end - begin))
+      return fail(&m_error, "cannot read the archive");
+    if (m_flags & kFileEncrypted)
+      for (uint32_t i = first; i < first + count; ++i)
+        BundleCrypt::DecryptBlock(out + (m_sectorOffsets[i] - begin), sectorLength(i), m_key + i);
+    return true;
+  }
   if (!tryResize(m_scratch, end - begin)) return fail(&m_error, "out of memory");
   if (!m_archive->m_source->readAt(m_dataOffset + begin, m_scratch.data(), end - begin))
     return fail(&m_error, "cannot read the archive");
@@ -430,6 +447,12 @@ uint32_t MpqFile::read(void* buffer, uint32_t count) {
     uint32_t available;
     const uint8_t* from;
     if (single) {
+      // The whole content asked for at once: decoded straight into the caller's buffer.
+      if (m_cachedSector != 0 && m_position == 0 && want == m_size) {
+        if (!decodeSingleUnit(out)) break;
+        done = m_position = m_size;
+        break;
+      }
       if (!loadSingleUnit()) break;
       from = m_cache.data() + m_position;
       available = m_size - m_position;

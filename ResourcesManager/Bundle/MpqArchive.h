@@ -73,6 +73,8 @@ private:
   // Whole sectors first..first+count-1 straight into the caller's buffer, one read for all.
   bool readWholeSectors(uint32_t first, uint32_t count, uint8_t* out);
   bool loadSingleUnit();
+  // The whole content of a single-unit entry into dst (m_size bytes).
+  bool decodeSingleUnit(uint8_t* dst);
 
   const MpqArchive* m_archive = nullptr;
   uint64_t m_dataOffset = 0;  // absolute offset of the entry's stored bytes

@@ -33,6 +33,8 @@ std::vector<ArchiveEntry> entryKinds(unsigned formatVersion) {
       {"ui\\single_enc.png", textBytes(3000, 5), kFileCompress | kFileSingleUnit | kFileEncrypted, 0x02},
       {"ui\\imploded.dat", textBytes(12000, 6), kFileImplode, 0},
       {"ui\\plain.dat", randomBytes(6000, 7), 0, 0},
+      {"ui\\single_plain.dat", randomBytes(5000, 13), kFileSingleUnit, 0},
+      {"ui\\single_plain_enc.dat", randomBytes(5001, 14), kFileSingleUnit | kFileEncrypted, 0},
       {"ui\\crc.dat", textBytes(10000, 8), kFileCompress | kFileSectorCrc, 0x02},
       {"ui\\random.bin", randomBytes(9000, 9), kFileCompress, 0x02},
       {"ui\\bzip2.txt", textBytes(8000, 10), kFileCompress, 0x10},
@@ -65,6 +67,15 @@ TEST_P(BundleArchiveFormats, EveryEntryKindReadsBackByteForByte) {
 
   for (const ArchiveEntry& e : entries) {
     SCOPED_TRACE(e.name);
+    {
+      // The whole content first, decoded straight into the stream's buffer.
+      ResourceStream* fresh = ResourcesManager::LoadFile(lookupName(e.name).c_str());
+      ASSERT_NE(fresh, nullptr);
+      CResourceRelease release(fresh);
+      const uint8_t* all = static_cast<const uint8_t*>(fresh->data());
+      ASSERT_NE(all, nullptr);
+      EXPECT_EQ(Bytes(all, all + fresh->getSize()), e.bytes);
+    }
     // Through the facade: mixed case, either separator.
     ResourceStream* stream = ResourcesManager::LoadFile(lookupName(e.name).c_str());
     ASSERT_NE(stream, nullptr);
