@@ -11,7 +11,8 @@ file(GLOB _fuzz_fixtures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/
 list(FILTER _fuzz_fixtures EXCLUDE REGEX "TestMain\\.cpp$")
 add_library(zorfuzzsupport STATIC ${_fuzz_fixtures} ${ZOR_FUZZ_HELPERS} ${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzTarget.cpp)
 target_include_directories(zorfuzzsupport PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(zorfuzzsupport PUBLIC zorcore GTest::gtest)
+# The same libraries as zortestsupport in tests/CMakeLists.txt (its main aside).
+target_link_libraries(zorfuzzsupport PUBLIC zorcore GTest::gtest PkgConfig::VORBISENC)
 target_compile_definitions(zorfuzzsupport PUBLIC ZOR_FUZZING ZOR_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}/tests"
   ZOR_SOURCE_ROOT="${PROJECT_SOURCE_DIR}" ZOR_BINARY_ROOT="${PROJECT_BINARY_DIR}")
 

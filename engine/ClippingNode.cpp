@@ -13,45 +13,6 @@ namespace eng {
 
 namespace {
 
-const char* const kAlphaTestKey = "ShaderPositionTextureColorAlphaTest";
-
-const char* kAlphaTestVertex =
-    "attribute vec4 a_position;\n"
-    "attribute vec2 a_texCoord;\n"
-    "attribute vec4 a_color;\n"
-    "uniform mat4 u_MVPMatrix;\n"
-    "varying vec4 v_color;\n"
-    "varying vec2 v_texCoord;\n"
-    "void main() {\n"
-    "  gl_Position = u_MVPMatrix * a_position;\n"
-    "  v_color = a_color;\n"
-    "  v_texCoord = a_texCoord;\n"
-    "}\n";
-
-// Fragments at or below the threshold are dropped, so they leave the stencil alone.
-const char* kAlphaTestFragment =
-    "precision mediump float;\n"
-    "varying vec4 v_color;\n"
-    "varying vec2 v_texCoord;\n"
-    "uniform sampler2D u_texture;\n"
-    "uniform float u_alphaValue;\n"
-    "void main() {\n"
-    "  vec4 c = texture2D(u_texture, v_texCoord);\n"
-    "  if (c.a <= u_alphaValue) discard;\n"
-    "  gl_FragColor = v_color * c;\n"
-    "}\n";
-
-GLProgram* alphaTestProgram() {
-  ShaderCache* cache = ShaderCache::shared();
-  GLProgram* p = cache->programForKey(kAlphaTestKey);
-  if (p && p->getProgram()) return p;
-  p = new GLProgram;
-  bool ok = p->initWithSources(kAlphaTestVertex, kAlphaTestFragment);
-  if (ok) cache->addProgram(p, kAlphaTestKey);  // dropped with the context like the others
-  p->release();
-  return ok ? cache->programForKey(kAlphaTestKey) : nullptr;
-}
-
 // The stencil bits of the current surface.
 int stencilBits() {
   GLint bits = 0;
@@ -150,7 +111,7 @@ void ClippingNode::drawStencil() {
   transform();
   GLProgram* alphaTest = nullptr;
   if (m_alphaThreshold < 1) {
-    alphaTest = alphaTestProgram();
+    alphaTest = ShaderCache::shared()->programForKey(kShaderPositionTextureColorAlphaTest);
     if (alphaTest) {
       alphaTest->use();
       glUniform1f(alphaTest->getUniformLocation("u_alphaValue"), m_alphaThreshold);

@@ -7,6 +7,8 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/Transition.h"
 #include "support/Assert.h"
@@ -203,6 +205,9 @@ void Director::addCachePurger(std::function<void()> purger) {
 }
 
 void Director::purgeCachedData() {
+  // Frames first: they hold textures that become unused with them.
+  SpriteFrameCache::shared()->removeUnusedSpriteFrames();
+  TextureCache::shared()->removeUnusedTextures();
   // A purger may register another; only those present when the purge began run.
   size_t n = m_cachePurgers.size();
   for (size_t i = 0; i < n; ++i) {

@@ -75,8 +75,8 @@ public:
   // The same at once; never from inside a frame.
   void purge();
 
-  // Caches of drawing data (textures, frames, animations) register how to drop what they
-  // hold; purgeCachedData runs every purger, in the order they were added.
+  // Drops the cached drawing data nothing else uses: sprite frames, then textures, then what
+  // the other caches (animations, fonts) registered, in the order they were added.
   void addCachePurger(std::function<void()> purger);
   void purgeCachedData();
 

@@ -1,5 +1,6 @@
 #include "engine/EditBox.h"
 #include "engine/Factory.h"
+#include "engine/LabelSystemFont.h"
 #include "engine/Touch.h"
 #include "support/StringHelper_.h"
 
@@ -15,7 +16,12 @@ bool EditBox::init(const Size& size, Node* background) {
     m_background->setPosition(0, 0);
     Node::addChild(m_background, -1, m_background->getTag());
   }
+  m_label = LabelSystemFont::create("", "Arial", 20, size, TextAlignment::Left, VerticalTextAlignment::Center);
+  if (!m_label) return false;
+  m_label->setAnchorPoint(Point(0, 0));
+  Node::addChild(m_label, 1, m_label->getTag());
   setContentSize(size);
+  showText();
   setTouchMode(TouchMode::OneByOne);
   setTouchEnabled(true);
   return true;
@@ -24,6 +30,39 @@ bool EditBox::init(const Size& size, Node* background) {
 void EditBox::setContentSize(const Size& size) {
   Layer::setContentSize(size);
   if (m_background) m_background->setContentSize(size);
+  if (m_label) m_label->setDimensions(size);
+}
+
+void EditBox::showText() {
+  if (!m_label) return;
+  m_label->setString(getDisplayedText());
+  m_label->setColor(m_text.empty() ? m_placeholderColor : m_fontColor);
+}
+
+void EditBox::setFont(const std::string& fontName, float fontSize) {
+  if (!m_label) return;
+  m_label->setFontName(fontName);
+  m_label->setFontSize(fontSize);
+}
+
+void EditBox::setPlaceHolder(const std::string& text) {
+  m_placeholder = text;
+  showText();
+}
+
+void EditBox::setInputFlag(EditBoxInputFlag flag) {
+  m_inputFlag = flag;
+  showText();
+}
+
+void EditBox::setFontColor(const Color3B& color) {
+  m_fontColor = color;
+  showText();
+}
+
+void EditBox::setPlaceholderFontColor(const Color3B& color) {
+  m_placeholderColor = color;
+  showText();
 }
 
 size_t EditBox::codePoints(const std::string& text) {
@@ -40,6 +79,7 @@ size_t EditBox::codePoints(const std::string& text) {
 void EditBox::setText(const std::string& text) {
   if (text == m_text) return;
   m_text = text;
+  showText();
 }
 
 std::string EditBox::getDisplayedText() const {
@@ -86,6 +126,7 @@ bool EditBox::insertText(const std::string& typed) {
   if (taken.empty()) return false;
   Retained keep(this);
   m_text += taken;
+  showText();
   if (m_delegate) m_delegate->editBoxTextChanged(this, m_text);
   return true;
 }
@@ -97,6 +138,7 @@ bool EditBox::deleteBackward() {
   while (i > 0 && (static_cast<unsigned char>(m_text[i]) & 0xC0) == 0x80) --i;
   Retained keep(this);
   m_text.erase(i);
+  showText();
   if (m_delegate) m_delegate->editBoxTextChanged(this, m_text);
   return true;
 }

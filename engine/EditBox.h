@@ -3,7 +3,8 @@
 // closed). On the device the host's keyboard calls these; on Linux tests call them with what
 // the keyboard would type. The maximum length counts code points; typed text that would pass
 // it is cut there, and bytes that are not UTF-8 are dropped. The program's own setText is not
-// limited.
+// limited. The box shows its text (or placeholder) in a system-font label, left-aligned and
+// centred vertically.
 #pragma once
 #include <string>
 #include "engine/Color.h"
@@ -12,6 +13,7 @@
 namespace eng {
 
 class EditBox;
+class LabelSystemFont;
 
 // Numbered as the screen descriptions list them.
 enum class EditBoxInputFlag { None = 0, Password, InitialCapsWord, InitialCapsSentence, InitialCapsAllCharacters };
@@ -39,25 +41,27 @@ public:
   bool init(const Size& size, Node* background);
 
   void setText(const std::string& text);
+  void setFont(const std::string& fontName, float fontSize);
   const std::string& getText() const { return m_text; }
-  void setPlaceHolder(const std::string& text) { m_placeholder = text; }
+  void setPlaceHolder(const std::string& text);
   const std::string& getPlaceHolder() const { return m_placeholder; }
   // What the box shows: the placeholder while empty, one bullet per code point for passwords.
   std::string getDisplayedText() const;
   // Code points; 0 or less means no limit.
   void setMaxLength(int length) { m_maxLength = length; }
   int getMaxLength() const { return m_maxLength; }
-  void setInputFlag(EditBoxInputFlag flag) { m_inputFlag = flag; }
+  void setInputFlag(EditBoxInputFlag flag);
   EditBoxInputFlag getInputFlag() const { return m_inputFlag; }
   void setInputMode(EditBoxInputMode mode) { m_inputMode = mode; }
   EditBoxInputMode getInputMode() const { return m_inputMode; }
   void setReturnType(EditBoxReturnType type) { m_returnType = type; }
   EditBoxReturnType getReturnType() const { return m_returnType; }
-  void setFontColor(const Color3B& color) { m_fontColor = color; }
+  void setFontColor(const Color3B& color);
   const Color3B& getFontColor() const { return m_fontColor; }
-  void setPlaceholderFontColor(const Color3B& color) { m_placeholderColor = color; }
+  void setPlaceholderFontColor(const Color3B& color);
   const Color3B& getPlaceholderFontColor() const { return m_placeholderColor; }
   Node* getBackground() const { return m_background; }
+  LabelSystemFont* getLabel() const { return m_label; }
   void setContentSize(const Size& size) override;
 
   // Not kept.
@@ -78,6 +82,7 @@ public:
 
 private:
   void endEditing(bool returned);
+  void showText();
   static size_t codePoints(const std::string& text);
 
   std::string m_text;
@@ -89,6 +94,7 @@ private:
   Color3B m_fontColor = Color3B::white();
   Color3B m_placeholderColor = Color3B(128, 128, 128);
   Node* m_background = nullptr;  // a child
+  LabelSystemFont* m_label = nullptr;  // a child
   EditBoxDelegate* m_delegate = nullptr;
   bool m_editing = false;
 };

@@ -8,6 +8,7 @@ const char* const kShaderPositionTextureColor = "ShaderPositionTextureColor";
 const char* const kShaderPositionTexture = "ShaderPositionTexture";
 const char* const kShaderPositionColor = "ShaderPositionColor";
 const char* const kShaderPositionTextureA8Color = "ShaderPositionTextureA8Color";
+const char* const kShaderPositionTextureColorAlphaTest = "ShaderPositionTextureColorAlphaTest";
 
 namespace {
 
@@ -37,6 +38,19 @@ const char* kPositionTextureA8ColorFragment =
     "varying vec2 v_texCoord;\n"
     "uniform sampler2D u_texture;\n"
     "void main() { gl_FragColor = vec4(v_color.rgb, v_color.a * texture2D(u_texture, v_texCoord).a); }\n";
+
+// Texels at or below u_alphaValue are dropped (clipping-node stencils).
+const char* kPositionTextureColorAlphaTestFragment =
+    "precision mediump float;\n"
+    "varying vec4 v_color;\n"
+    "varying vec2 v_texCoord;\n"
+    "uniform sampler2D u_texture;\n"
+    "uniform float u_alphaValue;\n"
+    "void main() {\n"
+    "  vec4 c = texture2D(u_texture, v_texCoord);\n"
+    "  if (c.a <= u_alphaValue) discard;\n"
+    "  gl_FragColor = v_color * c;\n"
+    "}\n";
 
 const char* kPositionTextureVertex =
     "attribute vec4 a_position;\n"
@@ -80,6 +94,7 @@ const Builtin kBuiltins[] = {
     {&kShaderPositionTexture, kPositionTextureVertex, kPositionTextureFragment},
     {&kShaderPositionColor, kPositionColorVertex, kPositionColorFragment},
     {&kShaderPositionTextureA8Color, kPositionTextureColorVertex, kPositionTextureA8ColorFragment},
+    {&kShaderPositionTextureColorAlphaTest, kPositionTextureColorVertex, kPositionTextureColorAlphaTestFragment},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The engine's built-in programs by name: position-texture-colour (sprites, atlases,
 // particles), position-texture (textures drawn as they are), position-colour (solid shapes)
-// and position-texture-A8-colour (alpha-only textures tinted by the vertex colour). They are
+// position-texture-A8-colour (alpha-only textures tinted by the vertex colour) and
+// position-texture-colour with an alpha test (clipping-node stencils). They are
 // built when a drawing context is attached and dropped when it goes.
 #pragma once
 #include <string>
@@ -13,6 +14,7 @@ extern const char* const kShaderPositionTextureColor;  // "ShaderPositionTexture
 extern const char* const kShaderPositionTexture;       // "ShaderPositionTexture"
 extern const char* const kShaderPositionColor;         // "ShaderPositionColor"
 extern const char* const kShaderPositionTextureA8Color;  // "ShaderPositionTextureA8Color"
+extern const char* const kShaderPositionTextureColorAlphaTest;  // "ShaderPositionTextureColorAlphaTest"
 
 class ShaderCache {
 public:

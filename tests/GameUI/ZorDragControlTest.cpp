@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "GameUI/ZorDragControl.h"
+#include "GameUI/ZorTouchMask.h"
 #include "UiFixture.h"
 
 using namespace uitest;
@@ -229,5 +230,27 @@ TEST_F(ZorDragControlTest, PressRightAfterATapStillStartsADrag) {
   hold();
   up(50, 50);
   EXPECT_EQ(calls(), (Lines{"100(" + ev + ")", "106(" + ev + ")", "102(" + ev + ")"}));
+}
+}  // namespace
+
+namespace {
+TEST_F(ZorDragControlTest, ManagerForgetsASceneAndAMaskThatAreGone) {
+  eng::Scene* other = eng::Scene::create();
+  manager->setMainScene(other);
+  CZorTouchMask* mask = CZorTouchMask::create();
+  manager->setTouchMask(mask);
+  step();  // both gone: nothing kept them
+  EXPECT_EQ(manager->getMainScene(), nullptr);
+  EXPECT_EQ(manager->getTouchMask(), nullptr);
+  CZorDragControl* a = control(0, 100);
+  auto* s = new DragScript;
+  a->RegisterControlHandle(DragBegin, s, &DragScript::begin);
+  down(50, 50);
+  hold();
+  EXPECT_EQ(manager->getSource(), a);
+  EXPECT_EQ(manager->getShownNode(), nullptr);  // no scene to show it on
+  up(50, 50);
+  EXPECT_EQ(manager->getSource(), nullptr);
+  s->release();
 }
 }  // namespace

@@ -11,6 +11,8 @@
 #include "fixtures/EngineFixture.h"
 #include "engine/Application.h"
 #include "engine/GLView.h"
+#include "engine/Layer.h"
+#include "engine/RenderContext.h"
 #include "engine/Scene.h"
 
 namespace {
@@ -151,6 +153,35 @@ TEST_F(AppLoopTest, NativeInitStartsTheApplicationOnceAndLifecycleCallsReachIt) 
   app->enterForeground();
   EXPECT_EQ(journal, (Lines{"launch 800", "background", "foreground"}));
   EXPECT_EQ(app->getTargetPlatform(), kTargetAndroid);
+  delete app;
+  GLView::shared()->setFrameSize(480, 320);
+}
+
+// A game whose first scene is one colour.
+struct Painter : Application {
+  bool didFinishLaunching() override {
+    GLView::shared()->setDesignResolutionSize(480, 320, ResolutionPolicy::ExactFit);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 200, 100, 255)));
+    Director::shared()->runWithScene(scene);
+    return true;
+  }
+};
+Application* makePainter() { return new Painter; }
+
+TEST_F(AppLoopTest, OnLinuxTheLoopRendersIntoTheHeadlessContext) {
+  auto context = RenderContext::createOffscreen(32, 24);
+  ASSERT_NE(context, nullptr);
+  director()->setOpenGLView(nullptr);
+  Application* app = nativeInit(32, 24, makePainter);
+  ASSERT_NE(app, nullptr);
+  app->setAnimationInterval(0.001);
+  EXPECT_EQ(app->runLoop(2), 2u);
+  std::vector<uint8_t> pixels = context->readPixels();
+  size_t centre = (12 * 32 + 16) * 4;
+  EXPECT_EQ(pixels[centre], 0);
+  EXPECT_EQ(pixels[centre + 1], 200);
+  EXPECT_EQ(pixels[centre + 2], 100);
   delete app;
   GLView::shared()->setFrameSize(480, 320);
 }

@@ -5,6 +5,10 @@
 #include "engine/GLView.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 
 using eng::GLView;
 using eng::Point;
@@ -194,7 +198,7 @@ TEST_F(DirectorTest, SceneTakesTheDesignSize) {
   EXPECT_EQ(s->getContentSize(), Size(480, 320));
 }
 
-TEST_F(DirectorTest, PurgingCachedDataRunsEveryRegisteredPurger) {
+TEST_F(DirectorTest, PurgingCachedDataDropsWhatOnlyTheCachesHoldThenRunsEveryPurger) {
   std::vector<std::string> ran;
   // Purgers stay registered for the process: these record only while the test runs.
   static std::vector<std::string>* s_sink = nullptr;
@@ -206,8 +210,22 @@ TEST_F(DirectorTest, PurgingCachedDataRunsEveryRegisteredPurger) {
     eng::Director::shared()->addCachePurger([] { if (s_sink) s_sink->push_back("late"); });
   });
   director()->addCachePurger(nullptr);
+  // A frame and its texture that only the caches hold go; a texture still used stays.
+  eng::Texture2D* unused = eng::autoreleased(new eng::Texture2D);
+  eng::Texture2D* used = eng::autoreleased(new eng::Texture2D);
+  used->retain();
+  eng::TextureCache::shared()->addTexture(unused, "purge/unused.png");
+  eng::TextureCache::shared()->addTexture(used, "purge/used.png");
+  eng::SpriteFrameCache::shared()->addSpriteFrame(eng::SpriteFrame::createWithTexture(unused, eng::Rect(0, 0, 1, 1)),
+                                                  "purge/frame");
+  eng::ReleasePool::current().drain();
   director()->purgeCachedData();
   EXPECT_EQ(ran, (std::vector<std::string>{"textures", "frames"}));
+  EXPECT_EQ(eng::SpriteFrameCache::shared()->spriteFrameByName("purge/frame"), nullptr);
+  EXPECT_EQ(eng::TextureCache::shared()->textureForKey("purge/unused.png"), nullptr);
+  EXPECT_EQ(eng::TextureCache::shared()->textureForKey("purge/used.png"), used);
+  eng::TextureCache::shared()->removeTexture(used);
+  used->release();
   s_sink = nullptr;
 }
 

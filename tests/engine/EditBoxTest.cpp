@@ -4,6 +4,7 @@
 #include "fixtures/EngineFixture.h"
 #include "fixtures/RecordingScriptEngine.h"
 #include "engine/EditBox.h"
+#include "engine/LabelSystemFont.h"
 #include "engine/Scene.h"
 #include "engine/TouchDispatcher.h"
 
@@ -120,6 +121,15 @@ TEST_F(EditBoxTest, ShownTextPlaceholderAndPassword) {
   EXPECT_EQ(box->getDisplayedText(), "a\xE4\xBD\xA0");
   box->setInputFlag(EditBoxInputFlag::Password);
   EXPECT_EQ(box->getDisplayedText(), "\xE2\x97\x8F\xE2\x97\x8F");
+  // The label shows it, in the text colour; the placeholder in its own.
+  box->setFontColor(Color3B(0, 0, 255));
+  box->setPlaceholderFontColor(Color3B(9, 9, 9));
+  EXPECT_EQ(box->getLabel()->getString(), box->getDisplayedText());
+  EXPECT_EQ(box->getLabel()->getColor(), Color3B(0, 0, 255));
+  box->setText("");
+  EXPECT_EQ(box->getLabel()->getString(), "name");
+  EXPECT_EQ(box->getLabel()->getColor(), Color3B(9, 9, 9));
+  EXPECT_EQ(box->getLabel()->getContentSize(), Size(200, 40));
   // The background follows the box's size.
   Node* background = Node::create();
   EditBox* framed = EditBox::create(Size(80, 20), background);
