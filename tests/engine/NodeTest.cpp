@@ -211,7 +211,7 @@ TEST_F(NodeTest, AddingANodeTwiceOrAnAncestorIsRefused) {
   a->visit();  // terminates
 }
 
-// Part of the control kit's contract: world boxes, clipping ancestors, hit tests.
+// What the control kit relies on: world boxes, clipping ancestors, hit tests.
 struct HitCase {
   const char* name;
   Point point;

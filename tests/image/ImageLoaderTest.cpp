@@ -61,7 +61,7 @@ std::vector<uint8_t> asRgba(const PelImage* image) {
 
 struct PngCase {
   const char* name;
-  zortest::PngSpec spec;
+  zortest::PngShape shape;
   PelPixelFormat format;
   PelPixelFormat headerFormat;
 };
@@ -98,20 +98,20 @@ TEST_F(ImageLoaderTest, PngOfEveryKindDecodesToEightBitRgbOrRgba) {
   for (const PngCase& c : kPngCases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> expected;
-    std::string file = zortest::writePng(c.spec, &expected);
+    std::string file = zortest::writePng(c.shape, &expected);
     PelImage* image = load("img/" + std::string(c.name) + ".png", file);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->getFormat(), c.format);
     EXPECT_EQ(image->IsHasAlpha(), c.format == PelPixelFormat_RGBA8888);
     EXPECT_FALSE(image->IsPreMulti());
-    EXPECT_EQ(image->getWidht(), c.spec.width);
-    EXPECT_EQ(image->getHeight(), c.spec.height);
+    EXPECT_EQ(image->getWidht(), c.shape.width);
+    EXPECT_EQ(image->getHeight(), c.shape.height);
     EXPECT_EQ(asRgba(image), expected);
 
     PelImageInfo info;
     ASSERT_TRUE(PelImageLoaderModule::loadImageInfo(("img/" + std::string(c.name) + ".png").c_str(), info));
-    EXPECT_EQ(info.width, c.spec.width);
-    EXPECT_EQ(info.height, c.spec.height);
+    EXPECT_EQ(info.width, c.shape.width);
+    EXPECT_EQ(info.height, c.shape.height);
     EXPECT_EQ(info.format, c.headerFormat);
   }
 }
@@ -169,7 +169,7 @@ TEST_F(ImageLoaderTest, HostilePngHeadersAreRefusedBeforeAllocation) {
 
 struct JpegCase {
   const char* name;
-  zortest::JpegSpec spec;
+  zortest::JpegShape shape;
 };
 
 TEST_F(ImageLoaderTest, JpegBaselineProgressiveAndGrayDecodeAsLibjpegDoesToRgb) {
@@ -181,32 +181,32 @@ TEST_F(ImageLoaderTest, JpegBaselineProgressiveAndGrayDecodeAsLibjpegDoesToRgb) 
   };
   for (const JpegCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string file = zortest::writeJpeg(c.spec, zortest::jpegPattern(c.spec));
+    std::string file = zortest::writeJpeg(c.shape, zortest::jpegPattern(c.shape));
     PelImage* image = load(std::string(c.name) + ".jpg", file);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->getFormat(), PelPixelFormat_RGB888);
     EXPECT_FALSE(image->IsHasAlpha());
     int w = 0, h = 0;
     std::vector<uint8_t> reference = zortest::decodeJpegDirect(file, &w, &h);
-    ASSERT_EQ(image->getWidht(), c.spec.width);
-    ASSERT_EQ(image->getHeight(), c.spec.height);
+    ASSERT_EQ(image->getWidht(), c.shape.width);
+    ASSERT_EQ(image->getHeight(), c.shape.height);
     ASSERT_EQ(image->getDataSizeInBytes(), reference.size());
     EXPECT_EQ(0, std::memcmp(image->getData(), reference.data(), reference.size()));
 
     PelImageInfo info;
     ASSERT_TRUE(PelImageLoaderModule::loadImageInfo((std::string(c.name) + ".jpg").c_str(), info));
-    EXPECT_EQ(info.width, c.spec.width);
-    EXPECT_EQ(info.height, c.spec.height);
+    EXPECT_EQ(info.width, c.shape.width);
+    EXPECT_EQ(info.height, c.shape.height);
     EXPECT_EQ(info.format, PelPixelFormat_RGB888);
   }
 }
 
 TEST_F(ImageLoaderTest, TruncatedJpegIsAFailure) {
   for (bool progressive : {false, true}) {
-    zortest::JpegSpec spec{64, 64, false, progressive};
-    spec.quality = 100;
+    zortest::JpegShape shape{64, 64, false, progressive};
+    shape.quality = 100;
     std::vector<uint8_t> pixels = noise(64 * 64 * 3);
-    std::string file = zortest::writeJpeg(spec, pixels);
+    std::string file = zortest::writeJpeg(shape, pixels);
     SCOPED_TRACE(progressive);
     ASSERT_NE(load("whole.jpg", file), nullptr);
     EXPECT_EQ(load("cut.jpg", file.substr(0, file.size() / 2)), nullptr);
@@ -230,8 +230,8 @@ std::string withJpegSize(std::string file, uint16_t width, uint16_t height) {
 
 TEST_F(ImageLoaderTest, HostileJpegSizesAreRefusedBeforeAllocation) {
   for (bool progressive : {false, true}) {
-    zortest::JpegSpec spec{16, 16, false, progressive};
-    std::string file = zortest::writeJpeg(spec, zortest::jpegPattern(spec));
+    zortest::JpegShape shape{16, 16, false, progressive};
+    std::string file = zortest::writeJpeg(shape, zortest::jpegPattern(shape));
     for (auto size : {std::pair<uint16_t, uint16_t>{65000, 65000}, {16385, 8}, {12000, 12000}}) {
       SCOPED_TRACE(std::to_string(progressive) + " " + std::to_string(size.first));
       EXPECT_EQ(load("bomb.jpg", withJpegSize(file, size.first, size.second)), nullptr);
@@ -243,11 +243,11 @@ TEST_F(ImageLoaderTest, HostileJpegSizesAreRefusedBeforeAllocation) {
 
 TEST_F(ImageLoaderTest, ExtensionPicksCandidatesAndSignatureConfirms) {
   std::string png = zortest::writePng({PNG_COLOR_TYPE_RGB, 8});
-  zortest::JpegSpec spec;
-  std::string jpeg = zortest::writeJpeg(spec, zortest::jpegPattern(spec));
-  zortest::JpegSpec exifSpec;
-  exifSpec.jfif = false;
-  std::string exif = zortest::writeJpeg(exifSpec, zortest::jpegPattern(exifSpec));
+  zortest::JpegShape shape;
+  std::string jpeg = zortest::writeJpeg(shape, zortest::jpegPattern(shape));
+  zortest::JpegShape exifShape;
+  exifShape.jfif = false;
+  std::string exif = zortest::writeJpeg(exifShape, zortest::jpegPattern(exifShape));
   struct Case {
     const char* path;
     const std::string* bytes;
