@@ -1,4 +1,5 @@
 #include "GameUI/GUILayer.h"
+#include "engine/DebugDraw.h"
 #include "engine/Factory.h"
 
 CGUILayer* CGUILayer::create() { return eng::createWith<CGUILayer>(); }
@@ -39,6 +40,13 @@ void CGUILayer::setOpacityModifyRGB(bool value) {
   passOpacityModifyRGB(this, m_opacityModifyRGB);
 }
 
+void CGUILayer::drawBounds(const eng::Size& size, const eng::Color4B& color) {
+  eng::drawPoly({eng::Point(0, 0), eng::Point(size.width, 0), eng::Point(size.width, size.height),
+                 eng::Point(0, size.height)},
+                true, color);
+}
+
 void CGUILayer::draw() {
   eng::Layer::draw();
+  if (m_debugBounds) drawBounds(m_contentSize, eng::Color4B(255, 255, 0, 255));
 }

@@ -1,7 +1,11 @@
 // The controls as a game script drives them: built and wired in Lua through the generated
 // bindings, touched through the engine's dispatcher.
 #include <gtest/gtest.h>
+#include "GameUI/ZorSpriteBatch.h"
 #include "UiFixture.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
 #include "bindings/ToluaSupport.h"
 #include "fixtures/LuaTestUtil.h"
 #include "fixtures/SpyLuaEngine.h"
@@ -144,5 +148,40 @@ TEST_F(ScriptControlsTest, ShakeRunsFromTheScripts) {
   step(1, 0.2f);
   step(1, 0.4f);
   EXPECT_EQ(eval(L, "n:getPosition().x .. ',' .. n:getPosition().y"), "10,20");
+}
+}  // namespace
+
+namespace {
+// Sprite frames of 12 x 12 on a texture without pixels: enough for geometry.
+class ScriptPicturesTest : public ScriptControlsTest {
+protected:
+  void SetUp() override {
+    ScriptControlsTest::SetUp();
+    for (const char* name : {"cell", "thumb", "track", "bar"})
+      eng::SpriteFrameCache::shared()->addSpriteFrame(
+          eng::SpriteFrame::createWithTexture(eng::autoreleased(new eng::Texture2D), eng::Rect(0, 0, 12, 12)), name);
+  }
+  void TearDown() override {
+    ScriptControlsTest::TearDown();
+    eng::SpriteFrameCache::purgeSharedSpriteFrameCache();
+  }
+};
+
+TEST_F(ScriptPicturesTest, TiledPanelFromTheScripts) {
+  ASSERT_EQ(run(L, R"(
+    p = ZorSpriteBatch:createWithSFrame(eng.Size(200, 100), ZorSpriteBatch_List, ZorSpriteBatchChild_9Sprite,
+                                        'cell', eng.Size(64, 32), eng.Point(-1, -1), eng.Size(64, 32))
+    scene:addChild(p)
+    q = ZorSpriteBatch:create(eng.Size(100, 100), eng.Size(10, 10))
+    q:SetTyped(ZorSpriteBatch_Pos, ZorSpriteBatchChild_Nor)
+    q:CreateSpriteBatch(false, 'cell')
+    q:AddCell(eng.Size(0, 0), eng.Rect(0, 0, 0, 0), eng.Point(7, 8))
+    q:setShowBound(true)
+    bad = ZorSpriteBatch:createWithSFrame(eng.Size(100, 100), 0, 0, 'cell', eng.Size(0, 10))
+  )"), "");
+  auto* p = static_cast<ZorSpriteBatch*>(scene->getChildren().at(0));
+  EXPECT_EQ(p->getBatchNode()->getChildrenCount(), 81u);  // nine cells of nine pieces
+  EXPECT_EQ(eval(L, "q:getChildByTag(1):getChildrenCount()"), "1");
+  EXPECT_EQ(eval(L, "bad"), "nil");
 }
 }  // namespace
