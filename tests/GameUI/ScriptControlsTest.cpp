@@ -2,6 +2,7 @@
 // bindings, touched through the engine's dispatcher.
 #include <gtest/gtest.h>
 #include "GameUI/ZorSpriteBatch.h"
+#include "GameUI/ZorSpriteJoint.h"
 #include "UiFixture.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
@@ -183,5 +184,19 @@ TEST_F(ScriptPicturesTest, TiledPanelFromTheScripts) {
   EXPECT_EQ(p->getBatchNode()->getChildrenCount(), 81u);  // nine cells of nine pieces
   EXPECT_EQ(eval(L, "q:getChildByTag(1):getChildrenCount()"), "1");
   EXPECT_EQ(eval(L, "bad"), "nil");
+}
+}  // namespace
+
+namespace {
+TEST_F(ScriptPicturesTest, MirroredJointFromTheScripts) {
+  ASSERT_EQ(run(L, R"(
+    j = ZorSpriteJoint:create(ZorSpriteType4, 'cell')
+    j:setShowBound(true)
+    size = j:getContentSize()
+    k = ZorSpriteJoint:create(ZorSpriteType2V, 'cell', eng.Size(5, 5), eng.Rect(1, 1, 2, 2))
+    none = ZorSpriteJoint:create(ZorSpriteType2H, 'nothing')
+  )"), "");
+  EXPECT_EQ(eval(L, "size.width .. 'x' .. size.height"), "24x24");
+  EXPECT_EQ(eval(L, "k:getContentSize().height .. ' ' .. tostring(none)"), "24 nil");
 }
 }  // namespace
