@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include "GameUI/ZorSpriteBatch.h"
 #include "GameUI/ZorSpriteJoint.h"
+#include "GameUI/ZorSwitch.h"
+#include "GameUI/ZorSlider.h"
 #include "UiFixture.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
@@ -198,5 +200,30 @@ TEST_F(ScriptPicturesTest, MirroredJointFromTheScripts) {
   )"), "");
   EXPECT_EQ(eval(L, "size.width .. 'x' .. size.height"), "24x24");
   EXPECT_EQ(eval(L, "k:getContentSize().height .. ' ' .. tostring(none)"), "24 nil");
+}
+}  // namespace
+
+namespace {
+TEST_F(ScriptPicturesTest, SliderAndSwitchFromTheScripts) {
+  ASSERT_EQ(run(L, R"(
+    s = CZorSlider:createWithSpriteFrameName('track', 'bar', 'thumb')
+    s:setPosition(240, 160)
+    scene:addChild(s)
+    s:RegisterControlHandle(SliderEvent_ValueChange, function(self, v) got = v who = self end, true)
+    s:setValue(0.5)
+    quiet = CZorSlider:createWithSprite(eng.Sprite:createWithSpriteFrameName('track'),
+                                        eng.Sprite:createWithSpriteFrameName('bar'),
+                                        eng.Sprite:createWithSpriteFrameName('thumb'))
+    quiet:setValue(0.25, false)
+    missing = CZorSlider:createWithSpriteFrameName('track', 'nothing', 'thumb')
+    w = CZorSwitch:createWithSpriteFrameName('track', 'thumb')
+    w:setOnSide(false)
+    w:setStatus(true)
+  )"), "");
+  EXPECT_EQ(eval(L, "got .. ' ' .. tostring(who == s) .. ' ' .. quiet:getValue()"), "0.5 true 0.25");
+  EXPECT_EQ(eval(L, "missing"), "nil");
+  tap(246, 160);  // the right end of the 12-point track
+  EXPECT_EQ(eval(L, "got .. ' ' .. s:getValue()"), "1 1");
+  EXPECT_EQ(eval(L, "tostring(w:getStatus()) .. ' ' .. tostring(w:getOnSide())"), "true false");
 }
 }  // namespace
