@@ -227,3 +227,34 @@ TEST_F(ScriptPicturesTest, SliderAndSwitchFromTheScripts) {
   EXPECT_EQ(eval(L, "tostring(w:getStatus()) .. ' ' .. tostring(w:getOnSide())"), "true false");
 }
 }  // namespace
+
+namespace {
+TEST_F(ScriptPicturesTest, ListViewFromTheScripts) {
+  ASSERT_EQ(run(L, R"(
+    l = CListView:create(eng.Size(100, 200), eng.Size(100, 40), ListViewTypeDirectionVertical, 1)
+    for i = 1, 3 do
+      local n = eng.Node:create()
+      n:setContentSize(eng.Size(100, 40))
+      l:addItem(n)
+    end
+    log = {}
+    l:registerScriptEvent(ListViewEvent_Chicked, function(i) log[#log + 1] = 'clicked ' .. i end)
+    l:registerScriptEvent(ListViewEvent_Selected, function(old, new) log[#log + 1] = 'selected ' .. old .. '>' .. new end)
+    scene:addChild(l)
+  )"), "");
+  tap(50, 150);  // the second cell: the three rest at the top of the view
+  EXPECT_EQ(eval(L, "table.concat(log, ';')"), "clicked 1;selected -1>1");
+  EXPECT_EQ(eval(L, "l:count() .. ' ' .. tostring(l:getCell(1):getNode() == l:getItem(1))"), "3 true");
+  ASSERT_EQ(run(L, "l:removeItem(0) l:setCurrentWithIndex(1)"), "");
+  EXPECT_EQ(eval(L, "l:count() .. ' ' .. log[#log]"), "2 selected 0>1");
+}
+
+TEST_F(ScriptPicturesTest, ClippingNodeFromAFrame) {
+  ASSERT_EQ(run(L, R"(
+    c = eng.ClippingNode:createSpriteFrameName('cell')
+    size = c:getStencil() and 'stencil' or 'none'
+    missing = eng.ClippingNode:createSpriteFrameName('nothing')
+  )"), "");
+  EXPECT_EQ(eval(L, "tostring(c ~= nil) .. ' ' .. tostring(missing)"), "true nil");
+}
+}  // namespace
