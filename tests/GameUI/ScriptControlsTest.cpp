@@ -258,3 +258,21 @@ TEST_F(ScriptPicturesTest, ClippingNodeFromAFrame) {
   EXPECT_EQ(eval(L, "tostring(c ~= nil) .. ' ' .. tostring(missing)"), "true nil");
 }
 }  // namespace
+
+namespace {
+TEST_F(ScriptPicturesTest, StackedViewFromTheScripts) {
+  ASSERT_EQ(run(L, R"(
+    v = CZorStackedView:create('cell', eng.Size(0, 0))
+    w = CZorStackedView:create(MovePageType_None, 'cell', eng.Size(100, 60))
+    a = eng.Node:create()
+    b = eng.Node:create()
+    v:addLayer(1, a)
+    v:addLayer(2, b)
+    v:showLayer(2)
+  )"), "");
+  EXPECT_EQ(eval(L, "v:getContentSize().width .. ' ' .. w:getContentSize().width"), "12 100");
+  EXPECT_EQ(eval(L, "tostring(a:isVisible()) .. ' ' .. tostring(b:isVisible()) .. ' ' .. tostring(v:getLayer(1) == a)"),
+            "false true true");
+  EXPECT_EQ(eval(L, "v:getLayer(3)"), "nil");
+}
+}  // namespace
