@@ -161,8 +161,7 @@ protected:
   void SetUp() override {
     ScriptControlsTest::SetUp();
     for (const char* name : {"cell", "thumb", "track", "bar"})
-      eng::SpriteFrameCache::shared()->addSpriteFrame(
-          eng::SpriteFrame::createWithTexture(eng::autoreleased(new eng::Texture2D), eng::Rect(0, 0, 12, 12)), name);
+      eng::SpriteFrameCache::shared()->addSpriteFrame(uitest::blankFrame(12, 12), name);
   }
   void TearDown() override {
     ScriptControlsTest::TearDown();

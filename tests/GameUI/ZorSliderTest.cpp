@@ -16,11 +16,6 @@ using eng::Size;
 
 namespace {
 
-eng::Sprite* box(float w, float h) {
-  eng::Sprite* s = eng::Sprite::createWithTexture(eng::autoreleased(new eng::Texture2D), Rect(0, 0, w, h));
-  return s;
-}
-
 class Values : public eng::Object {
 public:
   std::vector<float> got;
@@ -36,7 +31,7 @@ protected:
   Values* values = nullptr;
   // A 200 x 20 track with a 20 x 30 thumb: the slider covers (140, 145)-(340, 175).
   CZorSlider* slider() {
-    CZorSlider* s = CZorSlider::createWithSprite(box(200, 20), box(200, 20), box(20, 30));
+    CZorSlider* s = CZorSlider::createWithSprite(blankSprite(200, 20), blankSprite(200, 20), blankSprite(20, 30));
     s->setPosition(240, 160);
     scene->addChild(s);
     values = eng::autoreleased(new Values);

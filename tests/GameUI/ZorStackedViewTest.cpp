@@ -19,7 +19,7 @@ protected:
   void SetUp() override {
     UiTest::SetUp();
     eng::SpriteFrameCache::shared()->addSpriteFrame(
-        eng::SpriteFrame::createWithTexture(eng::autoreleased(new eng::Texture2D), Rect(0, 0, 30, 20)), "page-bg");
+        blankFrame(30, 20), "page-bg");
   }
   void TearDown() override {
     UiTest::TearDown();

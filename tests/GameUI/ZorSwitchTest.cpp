@@ -13,16 +13,12 @@ using eng::Size;
 
 namespace {
 
-eng::Sprite* box(float w, float h) {
-  return eng::Sprite::createWithTexture(eng::autoreleased(new eng::Texture2D), Rect(0, 0, w, h));
-}
-
 class ZorSwitchTest : public UiTest {
 protected:
   Recorder* recorder = nullptr;
   // A 100 x 20 background with a 20 x 20 thumb covering (190, 150)-(290, 170).
   CZorSwitch* makeSwitch() {
-    CZorSwitch* s = CZorSwitch::createWithSprite(box(100, 20), box(20, 20));
+    CZorSwitch* s = CZorSwitch::createWithSprite(blankSprite(100, 20), blankSprite(20, 20));
     s->setPosition(240, 160);
     scene->addChild(s);
     recorder = eng::autoreleased(new Recorder);
