@@ -93,7 +93,7 @@ TEST_F(ZorButtonTest, CheckBoxReportsTheClickThenTheCheckedValue) {
   b->EnableCheckBox(true);
   b->EnableZoomTouchDown(true);
   b->RegisterControlHandle(ButtonEventChicked, 5, true);
-  Recorder* r = eng::autoreleased(new Recorder);
+  Recorder* r = new Recorder;  // a native target is held weakly: the test keeps it
   b->RegisterControlHandle(ButtonEventChecked, r, &Recorder::id);  // a bool is not an int: never called
   tap(150, 120);
   step();
@@ -106,6 +106,7 @@ TEST_F(ZorButtonTest, CheckBoxReportsTheClickThenTheCheckedValue) {
   EXPECT_EQ(calls(), (Lines{"5(" + obj(b) + ")", "5(" + obj(b) + ")", "6(" + obj(b) + ",B:false)"}));
   EXPECT_EQ(d->log, (Lines{"chick " + obj(b), "checked " + obj(b) + " 1", "chick " + obj(b), "checked " + obj(b) + " 0"}));
   EXPECT_TRUE(r->log.empty());
+  r->release();
   d->release();
   tap(150, 120);  // a delegate that is gone is not called
   step();

@@ -111,10 +111,11 @@ TEST_F(ZorComboBoxTest, SetCurrentIndexReportsOnce) {
   c->setCurrentIndex(7);
   EXPECT_EQ(calls().back(), "4(I:-1)");
 
-  Recorder* r = eng::autoreleased(new Recorder);
+  Recorder* r = new Recorder;  // a native target is held weakly: the test keeps it
   c->RegisterControlHandle(ComboBoxEventCurrentChange, r, &Recorder::id);
   c->setCurrentIndex(0);
   EXPECT_EQ(r->log, Lines{"id 0"});
+  r->release();
 }
 
 TEST_F(ZorComboBoxTest, PressLeavingAndComingBackStillTaps) {
