@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "engine/ParticleSystemQuad.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/Texture2D.h"
@@ -98,7 +99,7 @@ TEST_F(TextureLoadTest, LowerCaseLookUpAndRemoval) {
 }
 
 TEST_F(TextureLoadTest, ScriptLoadTakesTheKindFromTheName) {
-  zortest::JpegSpec exifSpec;
+  zortest::JpegShape exifSpec;
   exifSpec.jfif = false;
   std::string exif = zortest::writeJpeg(exifSpec, zortest::jpegPattern(exifSpec));
   resources->files["p.jpeg"] = exif;
@@ -120,7 +121,7 @@ TEST_F(TextureLoadTest, ScriptLoadTakesTheKindFromTheName) {
 TEST_F(TextureLoadTest, LazyTextureLoadsAtItsFirstDrawWithTheDecodedFormat) {
   // A palette with transparency: the header says RGB, the decoded pixels have alpha.
   std::vector<uint8_t> expected;
-  zortest::PngSpec spec{PNG_COLOR_TYPE_PALETTE, 2, false, true, 2, 2};
+  zortest::PngShape spec{PNG_COLOR_TYPE_PALETTE, 2, false, true, 2, 2};
   resources->files["lazy.png"] = zortest::writePng(spec, &expected);
   Texture2D* lazy = cache->addImagePel2("lazy.png");
   ASSERT_NE(lazy, nullptr);
@@ -177,6 +178,28 @@ TEST_F(TextureLoadTest, BatchNodeDrawsALazyTextureThroughItsAtlas) {
   EXPECT_NE(lazy->getName(), 0u);
   EXPECT_PIXEL(frame, 35, 15, 0, 0, 255);
   EXPECT_PIXEL(frame, 45, 25, 0, 255, 0);
+}
+
+TEST_F(TextureLoadTest, ParticleSystemDrawsALazyTextureOnceItLoads) {
+  resources->files["dot.png"] = zortest::pngFromRgba(1, 1, {255, 255, 255, 255});
+  Texture2D* lazy = cache->addImagePel2("dot.png");
+  ASSERT_NE(lazy, nullptr);
+  resources->files.erase("dot.png");
+  ParticleSystemQuad* particles = ParticleSystemQuad::createWithTotalParticles(4);
+  particles->emissionRate = 100;
+  particles->life = 10;
+  particles->startSize = 6;
+  particles->setTexture(lazy);
+  particles->setPosition(32, 24);
+  scene->addChild(particles);
+  render(0);
+  enginetest::Frame missing = render(0.05f);
+  EXPECT_GT(particles->getParticleCount(), 0u);
+  EXPECT_EQ(missing.countDiffering(0, 0, 64, 48, kClear), 0);
+  resources->files["dot.png"] = zortest::pngFromRgba(1, 1, {255, 255, 255, 255});
+  enginetest::Frame loaded = render(0.05f);
+  EXPECT_NE(lazy->getName(), 0u);
+  EXPECT_GT(loaded.countDiffering(26, 18, 38, 30, kClear), 0);
 }
 
 }  // namespace
