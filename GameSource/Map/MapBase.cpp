@@ -168,12 +168,12 @@ void CMapBase::setZoomScale(float scale, bool animated) {
 }
 
 void CMapBase::setZoomScaleInDuration(float scale, float seconds) {
-  if (!m_container || !std::isfinite(scale)) return;
-  if (!(seconds > 0)) {
+  if (!m_container || !std::isfinite(scale) || !std::isfinite(seconds)) return;
+  if (seconds <= 0) {
     setZoomScale(scale);
     return;
   }
-  if (!std::isfinite(seconds) || m_container->getScale() == scale) return;
+  if (m_container->getScale() == scale) return;
   runAction(eng::ActionTween::create(seconds, "zoomScale", m_container->getScale(), scale));
 }
 
