@@ -30,7 +30,7 @@ protected:
   MapTest() : RenderTest(kViewWidth, kViewHeight) {}
   void SetUp() override {
     RenderTest::SetUp();
-    script = zortest::RecordingScriptEngine::install();
+    installEngine();
     resources = zortest::MemoryResources::install();
     step();
   }
@@ -39,6 +39,8 @@ protected:
     zortest::MemoryResources::uninstall();
     RenderTest::TearDown();
   }
+  // The script engine the map meets; made before any map.
+  virtual void installEngine() { script = zortest::RecordingScriptEngine::install(); }
   static eng::TouchDispatcher* dispatcher() { return director()->getTouchDispatcher(); }
   static void down(float x, float y, int id = 1) { dispatcher()->touchDown(id, x, kViewHeight - y); }
   static void move(float x, float y, int id = 1) { dispatcher()->touchMove(id, x, kViewHeight - y); }
