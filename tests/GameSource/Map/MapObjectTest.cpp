@@ -6,6 +6,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "support/VisibleRect.h"
 
 using namespace maptest;
 
@@ -231,6 +232,19 @@ TEST_F(MapSceneTest, LeavingTheStageEmptiesTheUIList) {
   s->removeFromParent();
   EXPECT_EQ(s->getUINodeCount(), 0u);
   EXPECT_EQ(ui->getParent(), s);
+}
+
+// Before any view exists the visible width is 0 (ctest runs each test in its own process; a
+// process that already knows its view cannot show this).
+TEST(MapSceneWithoutView, UIScaleStaysOneWithoutAVisibleWidth) {
+  if (VisibleRect::getVisibleRect().size.width != 0) GTEST_SKIP() << "this process already has a visible rectangle";
+  CMapScene* s = eng::autoreleased(new CMapScene);
+  s->setContentSize(eng::Size(1920, 100));
+  s->setScale(0.5f);
+  eng::Node* ui = box(1, 1);
+  s->AddUINode(ui);
+  EXPECT_FLOAT_EQ(ui->getScale(), 1);
+  eng::ReleasePool::current().drain();
 }
 
 }  // namespace
