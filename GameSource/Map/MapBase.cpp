@@ -445,6 +445,7 @@ void CMapBase::touchMoved(eng::Touch* touch) {
   if (m_touches.count() == 1 && m_dragging) {
     m_touchMoved = true;
     eng::Point now = convertTouchToNodeSpace(touch);
+    if (!finite(now)) return;  // a bad report must not poison the next step
     eng::Point step = now - m_touchPoint;
     m_touchPoint = now;
     HideGUI();

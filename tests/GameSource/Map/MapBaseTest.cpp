@@ -216,6 +216,29 @@ TEST_F(MapBaseTest, RefusesNonFiniteAndNonPositiveValues) {
   EXPECT_FLOAT_EQ(m->getMaxScale(), 1.0f);
 }
 
+TEST_F(MapBaseTest, NonFiniteTouchesNeitherScrollNorZoomAndTheFlingEnds) {
+  CMapBase* m = addMap();
+  m->setContentOffset(eng::Point(-200, -200), false);
+  down(500, 300);
+  move(490, 300);
+  move(kNaN, 300);
+  move(kInf, kNaN);
+  EXPECT_POINT_NEAR(m->getContentOffset(), -210, -200);
+  move(485, 300);  // a step from the last good point
+  EXPECT_POINT_NEAR(m->getContentOffset(), -215, -200);
+  up(kNaN, kNaN);
+  step(60, 1.0f / 60);
+  EXPECT_FALSE(m->isDecelerating());
+  EXPECT_TRUE(std::isfinite(m->getContentOffset().x));
+  down(400, 300, 1);
+  down(500, 300, 2);
+  move(kNaN, 300, 2);
+  EXPECT_FLOAT_EQ(m->getZoomScale(), 0.7f);
+  up(400, 300, 1);
+  up(500, 300, 2);
+  EXPECT_EQ(m->heldTouches(), 0u);
+}
+
 TEST_F(MapBaseTest, LimitsDoNotChangeTheZoomAndTheSameZoomDoesNothing) {
   CMapBase* m = addMap();
   m->setMinScale(0.8f);
