@@ -108,10 +108,10 @@ Files& files() {
   return f;
 }
 
-void BM_PngThroughLoaders(benchmark::State& state) {
+void BM_ThroughLoaders(benchmark::State& state, const char* path) {
   files();
   for (auto _ : state) {
-    PelImage* image = PelImageLoaderModule::loadImage("big.png");
+    PelImage* image = PelImageLoaderModule::loadImage(path);
     if (!image) {
       state.SkipWithError("the loader refused the file");
       return;
@@ -135,19 +135,6 @@ void BM_PngDirect(benchmark::State& state) {
     image.format = PNG_FORMAT_RGBA;
     png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
     benchmark::DoNotOptimize(pixels.data());
-  }
-}
-
-void BM_JpegThroughLoaders(benchmark::State& state) {
-  files();
-  for (auto _ : state) {
-    PelImage* image = PelImageLoaderModule::loadImage("big.jpg");
-    if (!image) {
-      state.SkipWithError("the loader refused the file");
-      return;
-    }
-    benchmark::DoNotOptimize(image->getData());
-    image->release();
   }
 }
 
@@ -197,9 +184,9 @@ void BM_SheetOf200Frames(benchmark::State& state) {
   eng::TextureCache::purgeSharedTextureCache();
 }
 
-BENCHMARK(BM_PngThroughLoaders)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ThroughLoaders, png, "big.png")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngDirect)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JpegThroughLoaders)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ThroughLoaders, jpeg, "big.jpg")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetOf200Frames)->Unit(benchmark::kMicrosecond);
 
