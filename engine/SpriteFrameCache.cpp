@@ -189,7 +189,7 @@ bool SpriteFrameCache::addSpriteFramesWithPel(const char* path, bool flag) {
   if (!texture) return false;
   addSpriteFramesWithXml(&document, texture);
   m_loadedFileNames.insert(path);
-  m_sheetTextures.add(texture, path);
+  m_sheetTextures[path] = texture;
   return true;
 }
 
@@ -218,8 +218,9 @@ void SpriteFrameCache::removeSpriteFramesFromXml(const char* path) {
   tinyxml2::XMLDocument document;
   if (!ResourcesManager::loadXml(path, document)) return;
   // A property list recorded under this path has no texture here and no "Frames" elements.
-  if (Texture2D* texture = m_sheetTextures.find(path)) removeSpriteFramesFromXml(&document, texture);
-  m_sheetTextures.remove(path);
+  auto sheet = m_sheetTextures.find(path);
+  if (sheet != m_sheetTextures.end() && sheet->second) removeSpriteFramesFromXml(&document, sheet->second.get());
+  m_sheetTextures.erase(path);
   m_loadedFileNames.erase(path);
 }
 

@@ -6,12 +6,14 @@
 // 3 gives "textureRect", "spriteOffset", "spriteSourceSize", "textureRotated". Values are
 // text (as property lists are read); an entry whose rectangle does not read is skipped.
 #pragma once
+#include <map>
 #include <set>
 #include <string>
 #include "engine/Geometry.h"
 #include "engine/NamedObjects.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture2D.h"
+#include "engine/WeakRef.h"
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -61,7 +63,8 @@ private:
   SpriteFrameCache() {}
   NamedObjects<SpriteFrame> m_frames;
   std::set<std::string> m_loadedFileNames;
-  NamedObjects<Texture2D> m_sheetTextures;  // the texture each loaded XML sheet drew from
+  // The texture each loaded XML sheet drew from; not kept alive (its frames keep it).
+  std::map<std::string, WeakRef<Texture2D>> m_sheetTextures;
 };
 
 // The sheet's path up to its last '.', then ".png"; false when the path has no '.'.
