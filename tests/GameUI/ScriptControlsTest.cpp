@@ -1,39 +1,13 @@
 // The controls as a game script drives them: built and wired in Lua through the generated
 // bindings, touched through the engine's dispatcher.
-#include <gtest/gtest.h>
-#include "UiFixture.h"
-#include "bindings/ToluaSupport.h"
-#include "fixtures/LuaTestUtil.h"
-#include "fixtures/SpyLuaEngine.h"
-
-extern "C" {
-#include <lua.h>
-}
+#include "ScriptUiFixture.h"
 
 using luatest::eval;
 using luatest::run;
 
 namespace {
 
-class ScriptControlsTest : public uitest::UiTest {
-protected:
-  zortest::SpyLuaEngine* lua = nullptr;
-  lua_State* L = nullptr;
-  void installEngine() override {
-    lua = zortest::SpyLuaEngine::install();
-    ASSERT_NE(lua, nullptr);
-    L = lua->state();
-  }
-  void SetUp() override {
-    UiTest::SetUp();
-    zor_pushobject(L, scene, "eng::Scene");
-    lua_setglobal(L, "scene");
-  }
-  void TearDown() override {
-    run(L, "scene = nil collectgarbage()");
-    UiTest::TearDown();
-  }
-};
+using ScriptControlsTest = uitest::ScriptUiTest;
 
 TEST_F(ScriptControlsTest, TipWindowClosesWhenTouchedOutside) {
   ASSERT_EQ(run(L, R"(
