@@ -133,11 +133,15 @@ CGameScheme::~CGameScheme() {
 
 bool CGameScheme::init() { return CZorWindow::init(Window_Normal, 0, eng::Point(), eng::Point(), 1.0f); }
 
-void CGameScheme::LoadResource(const char* path, ResourceItemType type) {
+void CGameScheme::LoadResource(const char* path, int type) {
   if (!path) return;
-  m_resources.push_back(ResourceItem{path, type});
+  if (type < ResourceItem_Texture || type > ResourceItem_Animation) {
+    Dov::XLogError("screen %s: resource %s of unknown type %d not loaded", m_name.c_str(), path, type);
+    return;
+  }
+  m_resources.push_back(ResourceItem{path, static_cast<ResourceItemType>(type)});
   m_held.push_back(true);
-  GameSchemeHelper::shread()->LoadResource(path, type);
+  GameSchemeHelper::shread()->LoadResource(path, static_cast<ResourceItemType>(type));
 }
 
 void CGameScheme::acquireResources() {

@@ -75,7 +75,8 @@ public:
   void setName(const char* name) { m_name = name ? name : ""; }
   CGameScheme* getOwner() { return this; }
 
-  void LoadResource(const char* path, ResourceItemType type);
+  // A type outside ResourceItemType is ignored (logged).
+  void LoadResource(const char* path, int type);
   const std::vector<ResourceItem>& getResources() const { return m_resources; }
 
   // The first node entered under a name wins; a null node still blocks the name.
