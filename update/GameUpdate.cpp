@@ -1,4 +1,5 @@
 #include "update/GameUpdate.h"
+#include "update/CGameUpdateScene.h"
 #include <json/reader.h>
 #include <pthread.h>
 #include <memory>
@@ -161,6 +162,7 @@ void GameUpdate::EnterGame() {
   if (!bundle) {
     // Keep the back-end that works (the bundle without its overlay) rather than none.
     Dov::XLogError("game entry: the bundle with the download overlay cannot be opened");
+    if (m_scene) m_scene->showFailure("资源包打开失败");
     return;
   }
   ResourcesManager::SetResourcesManager(bundle);
@@ -171,9 +173,19 @@ void GameUpdate::EnterGame() {
   OperationPlatform::startup();
 }
 
-void GameUpdate::InitUpdateResource() {}
+void GameUpdate::InitUpdateResource() {
+  m_scene = CGameUpdateScene::create(this);
+  if (!m_scene) {
+    Dov::XLogError("update screen: not created; the game cannot start");
+    return;
+  }
+  eng::Director::shared()->runWithScene(m_scene);
+}
 
-void GameUpdate::StartUpdateResource() {}
+void GameUpdate::StartUpdateResource() {
+  if (m_scene) m_scene->Startup();
+  else Dov::XLogError("resource update: no update screen");
+}
 
 void GameUpdate::sceneGone(CGameUpdateScene* scene) {
   if (m_scene == scene) m_scene = nullptr;
