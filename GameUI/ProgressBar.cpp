@@ -1,15 +1,10 @@
 #include "GameUI/ProgressBar.h"
+#include "GameUI/FrameSprites.h"
 #include "engine/Factory.h"
 #include "engine/Sprite.h"
 
-namespace {
-eng::Sprite* frameSprite(const char* name) {
-  return name && *name ? eng::Sprite::createWithSpriteFrameName(name) : nullptr;
-}
-}  // namespace
-
 CProgressBar* CProgressBar::create(const char* barFrame, const char* backgroundFrame, bool backgroundBelow) {
-  return create(frameSprite(barFrame), frameSprite(backgroundFrame), backgroundBelow);
+  return create(zorui::trimmedFrameSprite(barFrame), zorui::trimmedFrameSprite(backgroundFrame), backgroundBelow);
 }
 
 CProgressBar* CProgressBar::create(eng::Sprite* bar, eng::Sprite* background, bool backgroundBelow) {

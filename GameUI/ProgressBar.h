@@ -11,7 +11,7 @@ class Sprite;
 
 class CProgressBar : public eng::Node {
 public:
-  // Sprites of the two named frames (an empty or unknown name gives none).
+  // Sprites of the two named frames at their trimmed size (an empty or unknown name gives none).
   static CProgressBar* create(const char* barFrame, const char* backgroundFrame, bool backgroundBelow);
   static CProgressBar* create(eng::Sprite* bar, eng::Sprite* background, bool backgroundBelow);
   bool Init(eng::Sprite* bar, eng::Sprite* background, bool backgroundBelow);

@@ -1,10 +1,10 @@
 // The controls as a game script drives them: built and wired in Lua through the generated
 // bindings, touched through the engine's dispatcher.
-#include "ScriptUiFixture.h"
-#include "GameUI/ZorSlider.h"
 #include "GameUI/ZorSpriteBatch.h"
 #include "GameUI/ZorSpriteJoint.h"
 #include "GameUI/ZorSwitch.h"
+#include "GameUI/ZorSlider.h"
+#include "ScriptUiFixture.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"

@@ -1,29 +1,28 @@
 // Progress bar, animation group, button, pop-up menu and combo box driven from Lua.
+#include "KitFixture.h"
 #include "ScriptUiFixture.h"
 #include "engine/Animation.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture2D.h"
 
 using luatest::eval;
 using luatest::run;
 
 namespace {
 
-// Frames "f0" .. "f3" of 10 x 10 on one texture (no pixels: nothing is drawn here).
+// Frames "f0" .. "f3" of 10 x 10; DejaVu Sans installed as "sans".
 class ScriptKitControlsTest : public uitest::ScriptUiTest {
 protected:
   void SetUp() override {
     ScriptUiTest::SetUp();
-    eng::Texture2D* texture = eng::autoreleased(new eng::Texture2D);
-    for (int i = 0; i < 4; ++i)
-      eng::SpriteFrameCache::shared()->addSpriteFrame(
-          eng::SpriteFrame::createWithTexture(texture, eng::Rect(10.0f * i, 0, 10, 10)), "f" + std::to_string(i));
+    uitest::installSans();
+    uitest::addFrames({{"f0", eng::Size(10, 10)},
+                       {"f1", eng::Size(10, 10)},
+                       {"f2", eng::Size(10, 10)},
+                       {"f3", eng::Size(10, 10)}});
   }
   void TearDown() override {
     ScriptUiTest::TearDown();
     eng::AnimationCache::purgeSharedAnimationCache();
-    eng::SpriteFrameCache::purgeSharedSpriteFrameCache();
+    uitest::dropFontsAndFrames();
   }
 };
 
@@ -58,6 +57,55 @@ TEST_F(ScriptKitControlsTest, AnimationGroupTellsTheScriptWhenItFallsBack) {
   EXPECT_EQ(eval(L, "ok"), "true true false");
   step(2, 0.1f);
   EXPECT_EQ(eval(L, "back"), "true");
+}
+
+TEST_F(ScriptKitControlsTest, ButtonClicksAndChecks) {
+  ASSERT_EQ(run(L, R"(
+    log = {}
+    b = CZorButton:create('f0')
+    b:SetStateSprite(ButtonState_Normal, 'f1')
+    b:EnableCheckBox(true)
+    b:setPosition(100, 100)
+    b:RegisterControlHandle(ButtonEventChicked, function(self) log[#log + 1] = 'click ' .. tostring(self == b) end, true)
+    b:RegisterControlHandle(ButtonEventChecked, function(on) log[#log + 1] = 'checked ' .. tostring(on) end)
+    scene:addChild(b)
+  )"), "");
+  step();  // the first layout sizes the button to its frame
+  EXPECT_EQ(eval(L, "CZorButton:create():getContentSize().width .. ' ' .. b:getContentSize().width"), "0 10");
+  tap(105, 105);
+  EXPECT_EQ(eval(L, "table.concat(log, ';') .. ' ' .. tostring(b:isSelected())"), "click true;checked true true");
+}
+
+TEST_F(ScriptKitControlsTest, MenuButtonReportsAndTheMenuCloses) {
+  ASSERT_EQ(run(L, R"(
+    m = CZorMenu:create('f0', 'sans', 14, eng.Size(80, 20))
+    m:setPosition(100, 100)
+    scene:addChild(m)
+    local b = m:addButton(7, 'Go')
+    b:RegisterControlHandle(ButtonEventChicked, function() picked = 7 end)
+    same = m:addButton(7, 'Other') == b
+  )"), "");
+  EXPECT_EQ(eval(L, "same"), "true");
+  tap(110, 110);
+  EXPECT_EQ(eval(L, "picked"), "7");
+  EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(ScriptKitControlsTest, ComboBoxChoiceReachesTheScriptOnce) {
+  ASSERT_EQ(run(L, R"(
+    c = CZorComboBox:create('f0', eng.Size(200, 30), 'f1', nil, 'f2', 'f3', 'f2', 'sans', 14)
+    c:AddItem('copper')
+    c:AddItem('gold', eng.StringObject:create('g'))
+    got = {}
+    c:RegisterControlHandle(ComboBoxEventCurrentChange, function(i) got[#got + 1] = i end)
+    scene:addChild(c)
+  )"), "");
+  step();  // the value's pending release goes
+  ASSERT_EQ(run(L, "c:setCurrentIndex(1)"), "");
+  EXPECT_EQ(eval(L, "table.concat(got, ',') .. ' ' .. c:getCurrentIndex() .. ' ' .. c:getCurrentText() .. ' ' .. c:count()"),
+            "1 1 gold 2");
+  EXPECT_EQ(eval(L, "tolua.cast(c:getCurrentValue(), 'eng::StringObject'):getCString()"), "g");
+  EXPECT_EQ(eval(L, "tostring(c:getItemText(5))"), "nil");
 }
 
 }  // namespace

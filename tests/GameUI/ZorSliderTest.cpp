@@ -29,12 +29,17 @@ public:
 class ZorSliderTest : public UiTest {
 protected:
   Values* values = nullptr;
+  void TearDown() override {
+    if (values) values->release();
+    UiTest::TearDown();
+  }
   // A 200 x 20 track with a 20 x 30 thumb: the slider covers (140, 145)-(340, 175).
   CZorSlider* slider() {
     CZorSlider* s = CZorSlider::createWithSprite(blankSprite(200, 20), blankSprite(200, 20), blankSprite(20, 30));
     s->setPosition(240, 160);
     scene->addChild(s);
-    values = eng::autoreleased(new Values);
+    if (!values) values = new Values;  // kept: the slider links its handler target weakly
+    values->got.clear();
     s->RegisterControlHandle(SliderEvent_ValueChange, values, &Values::value);
     return s;
   }

@@ -21,9 +21,13 @@ protected:
     CZorSwitch* s = CZorSwitch::createWithSprite(blankSprite(100, 20), blankSprite(20, 20));
     s->setPosition(240, 160);
     scene->addChild(s);
-    recorder = eng::autoreleased(new Recorder);
+    if (!recorder) recorder = new Recorder;  // kept: the switch links its handler target weakly
     s->RegisterControlHandle(0, recorder, &Recorder::none);
     return s;
+  }
+  void TearDown() override {
+    if (recorder) recorder->release();
+    UiTest::TearDown();
   }
   static float thumbX(CZorSwitch* s) { return s->getThumbSprite()->getPositionX(); }
   static void settle() { step(4, 0.1f); }
