@@ -23,13 +23,7 @@ void ZorLabelParser::AddFilterLetter(const char* word) {
 
 bool ZorLabelParser::CheckFilter(std::string& text, String& out) const {
   out = String::createWithUtf8(text.c_str());
-  bool found = false;
-  for (const String& word : m_filter) {
-    const String::size_type at = out.find(word);
-    if (at == String::npos) continue;
-    out.replace(at, word.length(), word.length(), static_cast<CEGUI::utf32>('*'));
-    found = true;
-  }
+  const bool found = markup::starFirst(out, m_filter);
   text = out.c_str();
   return found;
 }

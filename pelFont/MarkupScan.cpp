@@ -64,4 +64,15 @@ bool rgbOf(const std::vector<std::string>& values, uint32_t* rgb) {
   return true;
 }
 
+bool starFirst(String& text, const std::vector<String>& words) {
+  bool found = false;
+  for (const String& word : words) {
+    const String::size_type at = text.find(word);
+    if (at == String::npos) continue;
+    text.replace(at, word.length(), word.length(), static_cast<CEGUI::utf32>('*'));
+    found = true;
+  }
+  return found;
+}
+
 }  // namespace markup

@@ -32,4 +32,7 @@ uint32_t hexColor(const std::string& text);
 // false for any other count.
 bool rgbOf(const std::vector<std::string>& values, uint32_t* rgb);
 
+// Stars the first occurrence of each word (one '*' a code point); true when any was found.
+bool starFirst(String& text, const std::vector<String>& words);
+
 }  // namespace markup

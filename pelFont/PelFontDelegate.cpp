@@ -168,16 +168,7 @@ void PelFontDelegate::InitFilter(const char* path) {
   }
 }
 
-bool PelFontDelegate::replaceBanned(String& text) const {
-  bool replaced = false;
-  for (const String& word : m_filter) {
-    const String::size_type at = text.find(word);
-    if (at == String::npos) continue;
-    text.replace(at, word.length(), word.length(), static_cast<CEGUI::utf32>('*'));
-    replaced = true;
-  }
-  return replaced;
-}
+bool PelFontDelegate::replaceBanned(String& text) const { return markup::starFirst(text, m_filter); }
 
 bool PelFontDelegate::CheckFilter(const char* text) {
   if (!text || !*text) return false;

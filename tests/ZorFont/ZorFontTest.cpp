@@ -7,10 +7,8 @@
 #include "ZorFont/ZorFont.h"
 #include "ZorFont/ZorFontFreeType.h"
 #include "engine/Texture2D.h"
-#include "fixtures/EngineFixture.h"
-#include "fixtures/TempDir.h"
 #include "support/FileSystem.h"
-#include "tests/pelFont/FontFixture.h"
+#include "tests/ZorFont/ZorFontFixture.h"
 
 namespace {
 
@@ -37,18 +35,11 @@ bool exists(const std::string& path) {
 
 // Fonts of the second engine over DejaVu Sans and the WenQuanYi collection; every test gets a
 // size of its own, so the process-wide cache hands each test fresh pages.
-class SecondEngine : public enginetest::EngineTest {
+class SecondEngine : public zorfonttest::Fixture {
 protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    writable.reset(new zortest::ScopedWritableDir);
-    fonttest::installFontResources();
-  }
   void TearDown() override {
     for (ZorFont* f : owned) f->release();
-    zortest::MemoryResources::uninstall();
-    writable.reset();
-    EngineTest::TearDown();
+    Fixture::TearDown();
   }
   ZorFontFreeType* font(int size, const char* path = "font/dejavu.ttf") {
     ZorFont* f = ZorFontCache::getFontTTF(path, size);
@@ -56,7 +47,6 @@ protected:
     return static_cast<ZorFontFreeType*>(f);
   }
   std::string fontPng() const { return GetDocumentPath() + "font.png"; }
-  std::unique_ptr<zortest::ScopedWritableDir> writable;
   std::vector<ZorFont*> owned;
 };
 

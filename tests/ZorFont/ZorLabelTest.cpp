@@ -6,9 +6,7 @@
 #include "ZorFont/ZorLabel.h"
 #include "ZorFont/ZorLabelParser.h"
 #include "engine/SpriteBatchNode.h"
-#include "fixtures/EngineFixture.h"
-#include "fixtures/TempDir.h"
-#include "tests/pelFont/FontFixture.h"
+#include "tests/ZorFont/ZorFontFixture.h"
 
 namespace {
 
@@ -102,20 +100,7 @@ TEST(ZorLabelParserTest, TheFilterStarsTheFirstOccurrenceOfEachWord) {
   }
 }
 
-class ZorLabelTest : public enginetest::EngineTest {
-protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    writable.reset(new zortest::ScopedWritableDir);
-    fonttest::installFontResources();
-  }
-  void TearDown() override {
-    zortest::MemoryResources::uninstall();
-    writable.reset();
-    EngineTest::TearDown();
-  }
-  std::unique_ptr<zortest::ScopedWritableDir> writable;
-};
+using ZorLabelTest = zorfonttest::Fixture;
 
 TEST_F(ZorLabelTest, TextsAreParsedAndTheirLettersPrepared) {
   ZorLabelParser* parser = new ZorLabelParser;
