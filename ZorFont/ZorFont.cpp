@@ -3,7 +3,7 @@
 #include "engine/Texture2D.h"
 #include "support/Assert.h"
 
-std::map<std::string, ZorFont*> ZorFontCache::m_FontMap;
+std::map<std::string, ZorFont*>& ZorFontCache::m_FontMap = *new std::map<std::string, ZorFont*>;
 
 ZorFont::~ZorFont() {
   for (auto& page : m_pages) page.second->release();

@@ -56,5 +56,6 @@ public:
   // One reference for the caller; the cache keeps one of its own for the process.
   static ZorFont* getFontTTF(const char* path, int size);
 
-  static std::map<std::string, ZorFont*> m_FontMap;
+  // Never destroyed: fonts live until the process ends.
+  static std::map<std::string, ZorFont*>& m_FontMap;
 };
