@@ -10,6 +10,7 @@
 #include "ResourcesManager/ResourcesManager.h"
 #include "config/ClientSettings.h"
 #include "engine/LabelSystemFont.h"
+#include "engine/ReleasePool.h"
 #include "fixtures/EngineFixture.h"
 #include "fixtures/TempDir.h"
 #include "peers/HttpPeer.h"
@@ -139,6 +140,36 @@ TEST_F(UpdateScene, UpdatedMainScriptRunsFromTheOverlay) {
   const std::vector<std::string> requests = peer.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0], "GET /RES.idx 200");
+}
+
+TEST_F(UpdateScene, AReplacedScreenLeavesNoPointerBehind) {
+  installBundle({{"script/a.lua", "a"}}, 1);
+  GameUpdate* update = GameUpdate::shared();
+  update->InitUpdateResource();
+  ASSERT_NE(update->getUpdateScene(), nullptr);
+  director()->replaceScene(eng::Scene::create());
+  step(2, 1.0f / 60);
+  eng::ReleasePool::current().drain();
+  EXPECT_EQ(update->getUpdateScene(), nullptr);
+  update->StartUpdateResource();  // no screen: nothing starts
+  update->enterGame();
+  step(1, 1.0f / 60);
+}
+
+TEST_F(UpdateScene, AnEntryWithoutAnOpenableBundleKeepsTheOldBackEndAndSaysSo) {
+  installBundle({{"script/gamemain.lua", "error('must not run')"}, {"ui/a.txt", "kept"}}, 1);
+  GameUpdate* update = GameUpdate::shared();
+  update->InitUpdateResource();
+  CGameUpdateScene* scene = update->getUpdateScene();
+  ASSERT_NE(scene, nullptr);
+  fs::remove(ResourcesManagerBundle::archivePath());  // the open back-end keeps its file
+  update->enterGame();
+  step(1, 1.0f / 60);
+  EXPECT_EQ(scene->getStatusLabel()->getString(), "资源包打开失败");
+  ResourceStream* kept = ResourcesManager::LoadFile("ui/a.txt");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(kept->data()), kept->getSize()), "kept");
+  delete kept;
 }
 
 }  // namespace
