@@ -40,8 +40,14 @@ TEST(UpdateScreen, SpeedText) {
   for (const Case& c : cases) EXPECT_STREQ(GetSpeedText(c.speed), c.text) << c.speed;
 }
 
+// The director's purge between tests drops the singleton's per-frame update, so the tests run
+// that update themselves, as the frame would.
 class UpdateScene : public enginetest::EngineTest {
 protected:
+  static void frame() {
+    step(1, 1.0f / 60);
+    GameUpdate::shared()->update(1.0f / 60);
+  }
   void SetUp() override {
     EngineTest::SetUp();
     std::error_code ec;
@@ -131,7 +137,7 @@ TEST_F(UpdateScene, UpdatedMainScriptRunsFromTheOverlay) {
   update->StartUpdateResource();  // a repeated start starts nothing twice
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!fs::exists(out.file("marker")) && std::chrono::steady_clock::now() < deadline) {
-    step(1, 1.0f / 60);
+    frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_EQ(zortest::readFile(out.file("marker")), "update");
@@ -153,7 +159,7 @@ TEST_F(UpdateScene, AReplacedScreenLeavesNoPointerBehind) {
   EXPECT_EQ(update->getUpdateScene(), nullptr);
   update->StartUpdateResource();  // no screen: nothing starts
   update->enterGame();
-  step(1, 1.0f / 60);
+  frame();
 }
 
 TEST_F(UpdateScene, AnEntryWithoutAnOpenableBundleKeepsTheOldBackEndAndSaysSo) {
@@ -164,7 +170,7 @@ TEST_F(UpdateScene, AnEntryWithoutAnOpenableBundleKeepsTheOldBackEndAndSaysSo) {
   ASSERT_NE(scene, nullptr);
   fs::remove(ResourcesManagerBundle::archivePath());  // the open back-end keeps its file
   update->enterGame();
-  step(1, 1.0f / 60);
+  frame();
   EXPECT_EQ(scene->getStatusLabel()->getString(), "资源包打开失败");
   ResourceStream* kept = ResourcesManager::LoadFile("ui/a.txt");
   ASSERT_NE(kept, nullptr);
