@@ -4,6 +4,8 @@
 #include "engine/Array.h"
 #include "engine/Factory.h"
 #include "engine/ScriptEngineInterface.h"
+#include "engine/Animation.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "support/Log.h"
 #include "support/ScreenHelper.h"
@@ -38,9 +40,20 @@ GameSchemeHelper::GameSchemeHelper() : m_items(new eng::Array()) {}
 void GameSchemeHelper::setCacheHook(CacheHook hook) { g_cacheHook = hook ? hook : &defaultCacheHook; }
 
 void GameSchemeHelper::defaultCacheHook(ResourceItemType type, const std::string& path, bool load) {
-  // Textures stay in the texture cache once loaded; sheets and animation sets come with the
-  // caches' file loaders.
-  if (type == ResourceItem_Texture && load) eng::TextureCache::shared()->addImage(path, false);
+  // Textures stay in the texture cache once loaded.
+  switch (type) {
+    case ResourceItem_Texture:
+      if (load) eng::TextureCache::shared()->addImage(path, false);
+      break;
+    case ResourceItem_SpriteFrame:
+      if (load) eng::SpriteFrameCache::shared()->addSpriteFramesWithPel(path.c_str(), false);
+      else eng::SpriteFrameCache::shared()->removeSpriteFramesFromXml(path.c_str());
+      break;
+    case ResourceItem_Animation:
+      if (load) eng::AnimationCache::shared()->addAnimationsWithPel(path.c_str());
+      else eng::AnimationCache::shared()->removeAnimationsFromXml(path.c_str());
+      break;
+  }
 }
 
 int GameSchemeHelper::find(const char* path, ResourceItemType type) const {

@@ -439,9 +439,12 @@ bool buttonState(CZorButton* button, int state, Props& p, const Json::Value& s) 
       return button->SetStatePelLabel(state, frame.c_str(), font.c_str(), size, text.c_str(), color,
                                       rgb(L::getColor("ColorStroker", s)));
     }
-    case ButtonStateType_BmpLabel:
-      Dov::XLogError("screen element %s: bitmap-label button states are not built yet", p.element);
-      return true;
+    case ButtonStateType_BmpLabel: {
+      const std::string font = p.text("Font", &s);
+      const std::string text = p.text("Text", &s);
+      if (!p.ok) return false;
+      return button->SetStateBmpLabel(state, frame.c_str(), font.c_str(), text.c_str());
+    }
     case ButtonStateType_Sprite:
       return button->SetStateSprite(state, frame.c_str());
     default:

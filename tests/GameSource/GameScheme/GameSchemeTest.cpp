@@ -6,7 +6,10 @@
 #include <vector>
 #include "GameSource/GameScheme/GameScheme.h"
 #include "GameUI/UiFixture.h"
+#include "engine/Animation.h"
 #include "engine/KeypadDispatcher.h"
+#include "engine/SpriteFrameCache.h"
+#include "fixtures/MemoryResources.h"
 #include "engine/Director.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
@@ -109,6 +112,25 @@ TEST_F(GameSchemeTest, TextureStaysInTheCacheAfterItsLastScreenLeft) {
   EXPECT_EQ(count("ui/bg.png", ResourceItem_Texture), 0u);
   EXPECT_NE(eng::TextureCache::shared()->textureForKey("ui/bg.png"), nullptr);
   eng::TextureCache::purgeSharedTextureCache();
+}
+
+TEST_F(GameSchemeTest, SheetsAndAnimationSetsComeAndGoWithTheirScreen) {
+  GameSchemeHelper::setCacheHook(nullptr);  // the real caches
+  zortest::MemoryResources* files = zortest::MemoryResources::install();
+  files->files["ui/common.sp"] = "<Frames Name=\"icon\" Pos=\"{0,0}\" Size=\"{1,1}\" Rotate=\"false\"/>";
+  files->files["ui/walk.anik"] = "<Animations Name=\"walk\"><spriteframe Value=\"icon\"/></Animations>";
+  eng::TextureCache::shared()->addTexture(eng::autoreleased(new eng::Texture2D), "ui/common.png");
+  CGameScheme* a = screen("A", {{"ui/common.sp", ResourceItem_SpriteFrame}, {"ui/walk.anik", ResourceItem_Animation}});
+  EXPECT_NE(eng::SpriteFrameCache::shared()->spriteFrameByName("icon"), nullptr);
+  EXPECT_NE(eng::AnimationCache::shared()->animationByName("walk"), nullptr);
+  scene->addChild(a);
+  a->removeFromParent();
+  EXPECT_EQ(eng::SpriteFrameCache::shared()->spriteFrameByName("icon"), nullptr);
+  EXPECT_EQ(eng::AnimationCache::shared()->animationByName("walk"), nullptr);
+  eng::AnimationCache::purgeSharedAnimationCache();
+  eng::SpriteFrameCache::purgeSharedSpriteFrameCache();
+  eng::TextureCache::purgeSharedTextureCache();
+  zortest::MemoryResources::uninstall();
 }
 
 TEST_F(GameSchemeTest, WrapsANodeAsLargeAsTheScreen) {
