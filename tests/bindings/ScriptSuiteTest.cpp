@@ -76,6 +76,7 @@ TEST_F(ScriptSuite, ArgumentsAndOverloads) { EXPECT_EQ(runFile("Arguments.lua"),
 TEST_F(ScriptSuite, ScreenAnchorsAndTextChecks) { EXPECT_EQ(runFile("ScreenAnchors.lua"), "PASS\n"); }
 TEST_F(ScriptSuite, Database) { EXPECT_EQ(runFile("Database.lua"), "PASS\n"); }
 TEST_F(ScriptSuite, ConstantsTheScriptsRelyOn) { EXPECT_EQ(runFile("Constants.lua"), "PASS\n"); }
+TEST_F(ScriptSuite, OperationPlatform) { EXPECT_EQ(runFile("OperationPlatform.lua"), "PASS\n"); }
 
 TEST_F(ScriptSuite, ConfigurationTrees) {
   bundle({
@@ -110,6 +111,14 @@ TEST_F(ScriptSuite, FontsAndTextDelegates) {
   bundle({{"font/dejavu.ttf", zortest::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")},
           {"config/filter.xml", R"(<Filter Value="bad"/><Filter Value="坏蛋"/>)"}});
   EXPECT_EQ(runFile("Text.lua"), "PASS\n");
+}
+
+TEST_F(ScriptSuite, Screens) {
+  bundle({{"ui/main.json", R"({"ProjectInfo":{"Name":"Main","Width":480,"Height":320},
+            "Elements":[{"Name":"title","Type":"Node","BaseProperty":{"Position":{"Orientate":8,"x":-10,"y":10},
+            "ContentSize":{"Width":5,"Height":5},"AnchorPoint":{"x":0,"y":0},"Tag":7,"Visible":true}}]})"},
+          {"ui/broken.json", R"({"ProjectInfo":{"Width":1}})"}});
+  EXPECT_EQ(runFile("Screens.lua"), "PASS\n");
 }
 
 // Every constant in its table with its value, from the list of registrations (table, name,
