@@ -1,6 +1,7 @@
 #include "GameSource/Map/MapBase.h"
 #include <algorithm>
 #include <cmath>
+#include "GameSource/GameScheme/GameScheme.h"
 #include "GameSource/Map/MapObject.h"
 #include "GameSource/Map/MapScene.h"
 #include "GameSource/Map/MapTile.h"
@@ -321,6 +322,12 @@ void CMapBase::setGUINode(eng::Node* node, int zOrder) {
   if (old) removeChild(old, true);
   addChild(node, zOrder, kGUITag);
 }
+
+void CMapBase::setGUIScheme(const char* file, int zOrder) {
+  if (file) setGUINode(CGameScheme::createScheme(file), zOrder);
+}
+
+void CMapBase::setGUIScheme(CGameScheme* scheme, int zOrder) { setGUINode(scheme, zOrder); }
 
 void CMapBase::fadeGUI(bool in) {
   eng::Node* overlay = getChildByTag(kGUITag);

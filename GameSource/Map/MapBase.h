@@ -90,6 +90,9 @@ public:
   eng::Rect GetMapObjectRectToScreen(eng::Node* node);
 
   void setGUINode(eng::Node* node, int zOrder = 0);
+  // A screen built from its description; one that cannot be built changes nothing.
+  void setGUIScheme(const char* file, int zOrder = 0);
+  void setGUIScheme(CGameScheme* scheme, int zOrder = 0);
   void HideGUI();
   void ShowGUI();
   bool isGUIHidden() const { return m_guiHidden; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include "GameSource/GameScheme/GameScheme.h"
 #include "GameSource/Map/MapBase.h"
 #include "GameSource/Map/MapFixture.h"
 #include "GameSource/Map/MapObject.h"
@@ -385,6 +386,23 @@ TEST_F(MapBaseTest, OverlayReplacementAndHidingWithoutOne) {
   EXPECT_EQ(m->getChildByTag(CMapBase::kGUITag), second);
   m->ShowGUI();  // fades in the overlay there is now
   EXPECT_NE(second->getActionByTag(CMapBase::kFadeTag), nullptr);
+}
+
+TEST_F(MapBaseTest, ScreensBecomeTheOverlay) {
+  CMapBase* m = addMap();
+  resources->files["ui/hud.json"] = R"({"ProjectInfo": {"Name": "Hud", "Width": 960, "Height": 640}, "Elements": []})";
+  m->setGUIScheme("ui/hud.json", 2);
+  auto* hud = dynamic_cast<CGameScheme*>(m->getChildByTag(CMapBase::kGUITag));
+  ASSERT_NE(hud, nullptr);
+  EXPECT_STREQ(hud->getName(), "Hud");
+  EXPECT_EQ(hud->getZOrder(), 2);
+  m->setGUIScheme("ui/missing.json");
+  m->setGUIScheme(static_cast<const char*>(nullptr));
+  EXPECT_EQ(m->getChildByTag(CMapBase::kGUITag), hud);
+  CGameScheme* wrapped = CGameScheme::createSchemeWhitNode(eng::Node::create(), "wrap");
+  m->setGUIScheme(wrapped);
+  EXPECT_EQ(m->getChildByTag(CMapBase::kGUITag), wrapped);
+  EXPECT_EQ(hud->getParent(), nullptr);
 }
 
 TEST_F(MapBaseTest, TapsFindTheFirstRegisteredVisibleObject) {

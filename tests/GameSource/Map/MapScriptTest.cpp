@@ -82,6 +82,10 @@ TEST_F(MapScriptTest, AScriptBuildsATiledMapAndHearsItsEvents) {
     map:getScene():AddUINode(eng.Node:create(), 4)
     map:AddNodeWithOutClick(eng.Node:create())
     map:setGUINode(CGUILayer:create(), 3)
+    map:setGUIScheme('ui/missing.json')
+    local hud = CGameScheme:createSchemeWhitNode(eng.Node:create(), 'hud')
+    map:setGUIScheme(hud, 3)
+    eq(map:getChildByTag(100), hud, 'setGUIScheme')
     map:setBounceShow(eng.Color4B(255, 0, 0, 255), 12)
     scene:addChild(map)
   )"), "");
