@@ -103,17 +103,19 @@ Json::Value* GatewayWork::handleRequest(const Json::Value& request) {
   httptext::Reply got = httptext::perform(http);
   if (got.tooLarge) return errorReply(GatewayResult_BadResponse, nullptr);
   if (!got.transferred) return errorReply(GatewayResult_NetworkError, action);
-  auto* reply = new Json::Value();
+  return parseReply(got.body);
+}
+
+Json::Value* GatewayWork::parseReply(const std::string& body) {
+  auto reply = std::make_unique<Json::Value>();
   Json::CharReaderBuilder builder;
   builder["collectComments"] = false;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::string errors;
-  if (got.body.empty() ||
-      !reader->parse(got.body.data(), got.body.data() + got.body.size(), reply, &errors)) {
-    delete reply;
+  if (body.empty() || body.size() > kMaxReplyBytes ||
+      !reader->parse(body.data(), body.data() + body.size(), reply.get(), &errors))
     return errorReply(GatewayResult_BadResponse, nullptr);
-  }
-  return reply;
+  return reply.release();
 }
 
 Json::Value* GatewayWork::nextResult() {

@@ -45,6 +45,9 @@ public:
   int pendingCount() const { return m_pending; }
   // Bytes a reply may have.
   static constexpr size_t kMaxReplyBytes = 256 * 1024;
+  // The reply a body stands for (the caller owns it): the server's JSON, or a local
+  // bad-response reply.
+  static Json::Value* parseReply(const std::string& body);
 
 private:
   bool startWorker();

@@ -44,6 +44,10 @@ void clearAllZorNotify() {
   if (androidhost::HostCalls* host = androidhost::hostCalls()) host->clearAllZorNotify();
 }
 
+void willExitZorApp() {
+  if (androidhost::HostCalls* host = androidhost::hostCalls()) host->willExitZorApp();
+}
+
 void paymentThirdSDKJNI(int server, const char* name, const char* productText, const char* productName, double price) {
   eng::Director::shared()->pause();
   androidhost::HostCalls* host = androidhost::hostCalls();

@@ -21,6 +21,8 @@ public:
   // The channel SDK's payment screen; its outcome comes back later through the host's natives.
   virtual void paymentThirdSDK(int server, const char* name, const char* productText, const char* productName,
                                double price) = 0;
+  // The application is about to exit.
+  virtual void willExitZorApp() {}
 };
 
 // Not owned; null removes it.
@@ -38,5 +40,6 @@ int ZorBlockDialog(const char* title, const char* message, const char* const* la
 void addZorNotify(int id, const char* first, const char* second, int value);
 void cancelZorNotify(int id);
 void clearAllZorNotify();
+void willExitZorApp();
 // Pauses the director (the SDK owns the screen until it answers), then asks the host to pay.
 void paymentThirdSDKJNI(int server, const char* name, const char* productText, const char* productName, double price);
