@@ -20,11 +20,8 @@ public:
   bool getDebugBounds() const { return m_debugBounds; }
 
   void draw() override;
-
-  // The hand-on rule, shared with the other containers that pass colour to their children.
-  static void passColor(eng::Node* parent, const eng::Color3B& color);
-  static void passOpacity(eng::Node* parent, uint8_t opacity);
-  static void passOpacityModifyRGB(eng::Node* parent, bool value);
+  // A closed outline round (0, 0)-(size) in the current drawing space.
+  static void drawBounds(const eng::Size& size, const eng::Color4B& color);
 
 private:
   // Construction leaves them to the implementer: white, opaque, not premultiplied.

@@ -1,5 +1,6 @@
 #include "engine/ClippingNode.h"
 #include <GLES2/gl2.h>
+#include "engine/ColorPass.h"
 #include "engine/Factory.h"
 #include "engine/GLProgram.h"
 #include "engine/MatrixStack.h"
@@ -57,6 +58,26 @@ private:
 
 ClippingNode* ClippingNode::create() { return createWith<ClippingNode>(nullptr); }
 ClippingNode* ClippingNode::create(Node* stencil) { return createWith<ClippingNode>(stencil); }
+
+ClippingNode* ClippingNode::createSpriteFrameName(const char* name) {
+  Sprite* stencil = name && *name ? Sprite::createWithSpriteFrameName(name) : nullptr;
+  return stencil ? create(stencil) : nullptr;
+}
+
+void ClippingNode::setColor(const Color3B& color) {
+  m_color = color;
+  passColor(this, m_color);
+}
+
+void ClippingNode::setOpacity(uint8_t opacity) {
+  m_opacity = opacity;
+  passOpacity(this, m_opacity);
+}
+
+void ClippingNode::setOpacityModifyRGB(bool value) {
+  m_opacityModifyRGB = value;
+  passOpacityModifyRGB(this, m_opacityModifyRGB);
+}
 
 ClippingNode::~ClippingNode() {
   if (m_stencil) {

@@ -1,6 +1,9 @@
 #include "engine/MenuItems.h"
 #include "engine/Factory.h"
 #include "engine/LabelSystemFont.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
 
 namespace eng {
 
@@ -86,6 +89,37 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
                                        MenuMethod method) {
   return createWith<MenuItemSprite>(normal, selected, disabled, target, method);
 }
+
+namespace {
+// A sprite of the frame's trimmed rectangle.
+Node* trimmedSprite(SpriteFrame* frame) {
+  return frame ? Sprite::createWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated()) : nullptr;
+}
+
+Node* trimmedSprite(const char* name) {
+  return name && *name ? trimmedSprite(SpriteFrameCache::shared()->spriteFrameByName(name)) : nullptr;
+}
+}  // namespace
+
+MenuItemSprite* MenuItemSprite::createWithSpriteFrame(const char* normal, const char* selected) {
+  return createWithSpriteFrame(normal, selected, nullptr, nullptr, nullptr);
+}
+
+MenuItemSprite* MenuItemSprite::createWithSpriteFrame(const char* normal, const char* selected, const char* disabled) {
+  return createWithSpriteFrame(normal, selected, disabled, nullptr, nullptr);
+}
+
+MenuItemSprite* MenuItemSprite::createWithSpriteFrame(const char* normal, const char* selected, Object* target,
+                                                      MenuMethod method) {
+  return createWithSpriteFrame(normal, selected, nullptr, target, method);
+}
+
+MenuItemSprite* MenuItemSprite::createWithSpriteFrame(const char* normal, const char* selected, const char* disabled,
+                                                      Object* target, MenuMethod method) {
+  return create(trimmedSprite(normal), trimmedSprite(selected), trimmedSprite(disabled), target, method);
+}
+
+void MenuItemSprite::setNormalSpriteFrame(SpriteFrame* frame) { setNormalImage(trimmedSprite(frame)); }
 
 bool MenuItemSprite::init(Node* normal, Node* selected, Node* disabled, Object* target, MenuMethod method) {
   if (!normal) return false;

@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class SpriteFrame;
+
 class MenuItemLabel : public MenuItem {
 public:
   static constexpr float kSelectedScale = 1.2f;
@@ -52,9 +54,19 @@ public:
   static MenuItemSprite* create(Node* normal, Node* selected, Object* target, MenuMethod method) {
     return create(normal, selected, nullptr, target, method);
   }
+  // Images made from the sprite frames of these names, each sized to its frame's trimmed
+  // rectangle; a null or empty name gives no image. Null when no normal image comes of it.
+  static MenuItemSprite* createWithSpriteFrame(const char* normal, const char* selected);
+  static MenuItemSprite* createWithSpriteFrame(const char* normal, const char* selected, const char* disabled);
+  static MenuItemSprite* createWithSpriteFrame(const char* normal, const char* selected, Object* target,
+                                               MenuMethod method);
+  static MenuItemSprite* createWithSpriteFrame(const char* normal, const char* selected, const char* disabled,
+                                               Object* target, MenuMethod method);
   bool init() override { return false; }
   bool init(Node* normal, Node* selected, Node* disabled, Object* target, MenuMethod method);
 
+  // The normal image becomes a sprite of the frame, sized as above.
+  void setNormalSpriteFrame(SpriteFrame* frame);
   Node* getNormalImage() const { return m_normalImage; }
   Node* getSelectedImage() const { return m_selectedImage; }
   Node* getDisabledImage() const { return m_disabledImage; }

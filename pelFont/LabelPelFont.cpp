@@ -11,7 +11,6 @@
 
 namespace {
 
-bool isBreak(uint32_t c) { return c == 0 || c == '\n' || c == '\r'; }
 bool isMarkup(uint32_t c) { return c >= kMarkupFirst; }
 bool isImage(uint32_t c) { return (c & 0xFF000000u) == kMarkupImage; }
 bool isLinkStart(uint32_t c) { return (c & 0xFF000000u) == kMarkupLink && c != kMarkupLinkEnd; }
@@ -297,73 +296,31 @@ int LabelPelFont::advanceOf(const FontSprite* sprite) const {
   return sprite->glyph->advanceX;
 }
 
-int LabelPelFont::lineWidth(const Line& line) const {
-  int width = 0;
-  for (size_t i : line)
-    if (const FontSprite* s = m_indexToSprite[i]) width += advanceOf(s) + m_spacing;
-  return width;
+textlines::StepOf LabelPelFont::stepOf() const {
+  return [this](size_t i) {
+    const FontSprite* s = i < m_indexToSprite.size() ? m_indexToSprite[i] : nullptr;
+    return s ? advanceOf(s) + m_spacing : -1;
+  };
 }
 
-void LabelPelFont::cutLines() {
-  m_lines.clear();
-  std::vector<Line> pieces(1);
-  for (String::size_type i = 0; i < m_text.length(); ++i) {
-    if (isBreak(m_text[i])) pieces.emplace_back();
-    else pieces.back().push_back(i);
-  }
-  for (size_t p = 0; p < pieces.size(); ++p) {
-    const Line& piece = pieces[p];
-    if (p == 0 && piece.empty()) continue;
-    if (!m_wrap) {
-      m_lines.push_back(piece);
-      continue;
-    }
-    Line line;
-    int width = 0;
-    for (size_t i : piece) {
-      if (const FontSprite* s = m_indexToSprite[i]) {
-        const int step = advanceOf(s) + m_spacing;
-        if (float(width + step) > m_maxSize.width) {
-          m_lines.push_back(line);
-          line.clear();
-          width = 0;
-        }
-        width += step;
-      }
-      line.push_back(i);
-    }
-    m_lines.push_back(line);
-  }
-}
+int LabelPelFont::lineWidth(const Line& line) const { return textlines::width(line, stepOf()); }
+
+void LabelPelFont::cutLines() { m_lines = textlines::cut(m_text, m_wrap, m_maxSize.width, stepOf()); }
 
 void LabelPelFont::placeLines() {
   if (!m_atlas) return;
   const float scale = contentScale();
-  const eng::Size c = getContentSize();
-  const eng::Size t = m_textSize;
-  const float h = float(m_atlas->getMaxLineHeight());
+  textlines::Placement place;
+  place.hAlign = m_hAlign;
+  place.vAlign = m_vAlign;
+  place.content = getContentSize();
+  place.text = m_textSize;
+  place.lineHeight = float(m_atlas->getMaxLineHeight());
   const int descender = m_atlas->getDescenderHeight();
-  float sx = 0, sy = 0;
-  switch (m_hAlign) {
-    case 0: sx = 0; break;
-    case 1: sx = (c.width - t.width) / 2; break;
-    case 2: sx = c.width - t.width; break;
-    default: break;
-  }
-  switch (m_vAlign) {
-    case 0: sy = c.height - h; break;
-    case 1: sy = (c.height - h) - (c.height - t.height) / 2; break;
-    case 2: sy = t.height - h; break;
-    default: break;
-  }
-  int y = int(sy);
-  const int startX = int(sx);
+  int startX, y;
+  if (!place.start(&startX, &y)) return;
   for (const Line& line : m_lines) {
-    if (m_hAlign < 0 || m_hAlign > 2) break;
-    int x = startX;
-    const int width = lineWidth(line);
-    if (m_hAlign == 1) x += int((t.width - float(width)) / 2);
-    if (m_hAlign == 2) x += int(t.width - float(width));
+    int x = place.lineX(startX, lineWidth(line));
     for (size_t i : line) {
       FontSprite* s = m_indexToSprite[i];
       if (!s) continue;
@@ -375,7 +332,7 @@ void LabelPelFont::placeLines() {
       }
       x += advanceOf(s) + m_spacing;
     }
-    y -= int(h);
+    y -= int(place.lineHeight);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/TouchDelegate.h"
 #include "pelFont/PelFontDelegate.h"
+#include "pelFont/TextLines.h"
 #include "support/String.h"
 
 class PelFont;
@@ -99,7 +100,7 @@ public:
 
 private:
   explicit LabelPelFont(PelFont* font);
-  using Line = std::vector<size_t>;  // indices into the code-point text
+  using Line = textlines::Line;
 
   void updateLabel();
   void buildSprites();
@@ -107,6 +108,7 @@ private:
   void placeLines();
   int advanceOf(const FontSprite* sprite) const;
   int lineWidth(const Line& line) const;
+  textlines::StepOf stepOf() const;
   FontSprite* spriteAt(size_t index);
   void clearImages();
 

@@ -122,6 +122,22 @@ void PelFontAgent::UpdateFlags() {
   m_loadFlags = flags;
 }
 
+FT_Render_Mode PelFontAgent::getRenderMode() const {
+  if (!m_antialias) return FT_RENDER_MODE_MONO;
+  switch (m_lcdMode) {
+    case 0: return FT_RENDER_MODE_NORMAL;
+    case 1: return FT_RENDER_MODE_LIGHT;
+    case 2:
+    case 3: return FT_RENDER_MODE_LCD;
+    default: return FT_RENDER_MODE_LCD_V;
+  }
+}
+
+FT_Stroker PelFontAgent::updateStroker() {
+  if (m_stroker) FT_Stroker_Set(m_stroker, 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 1);
+  return m_stroker;
+}
+
 FT_Error PelFontAgent::FaceRequester(FTC_FaceID faceId, FT_Library library, FT_Pointer, FT_Face* face) {
   const TFont_* record = static_cast<const TFont_*>(faceId);
   const void* bytes = record->stream->data();
@@ -204,11 +220,7 @@ void PelFont::SetCharsSize(int size, int dpi) {
   m_scaler.x_res = m_scaler.y_res = static_cast<FT_UInt>(dpi);
 }
 
-bool PelFont::updateStroker() {
-  if (!m_agent->getStroker()) return false;
-  FT_Stroker_Set(m_agent->getStroker(), 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 1);
-  return true;
-}
+bool PelFont::updateStroker() { return m_agent->updateStroker() != nullptr; }
 
 bool PelFont::GlyphStroke(FT_Glyph* glyph) {
   if (!glyph || !*glyph || !m_agent->getStroker()) return false;

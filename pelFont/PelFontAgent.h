@@ -65,6 +65,13 @@ public:
   bool isAntialias() const { return m_antialias; }
   int getLCDMode() const { return m_lcdMode; }
   FTC_Manager getCacheManager() const { return m_manager; }
+  FTC_ImageCache getImageCache() const { return m_imageCache; }
+  FTC_SBitCache getSBitCache() const { return m_sbitCache; }
+  FTC_CMapCache getCMapCache() const { return m_cmapCache; }
+  // The render mode the anti-aliasing and LCD switches give.
+  FT_Render_Mode getRenderMode() const;
+  // One pixel wide, round caps and joins; null when the stroker did not start.
+  FT_Stroker updateStroker();
   bool isStarted() const { return m_manager && m_imageCache && m_cmapCache; }
 
   static FT_Error FaceRequester(FTC_FaceID faceId, FT_Library library, FT_Pointer requestData, FT_Face* face);

@@ -16,17 +16,6 @@ const size_t kSide = PelFontCache::g_FontCacheImageSize;
 const size_t kGap = 2;
 size_t g_testHeightLimit = 0;
 
-FT_Render_Mode renderMode(PelFontAgent* agent) {
-  if (!agent->isAntialias()) return FT_RENDER_MODE_MONO;
-  switch (agent->getLCDMode()) {
-    case 0: return FT_RENDER_MODE_NORMAL;
-    case 1: return FT_RENDER_MODE_LIGHT;
-    case 2:
-    case 3: return FT_RENDER_MODE_LCD;
-    default: return FT_RENDER_MODE_LCD_V;
-  }
-}
-
 }  // namespace
 
 PelFontCache::PelFontCache(PelFont* font, int pixelSize)
@@ -116,7 +105,7 @@ bool PelFontCache::CreateGlyphToBitmap(FT_Glyph glyph, tgaGlyphData* record) {
   FT_Glyph converted = glyph;
   bool ours = false;
   if (glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-    if (FT_Glyph_To_Bitmap(&converted, renderMode(m_font->getAgent()), nullptr, 0) != 0) return false;
+    if (FT_Glyph_To_Bitmap(&converted, m_font->getAgent()->getRenderMode(), nullptr, 0) != 0) return false;
     ours = true;
   }
   bool made = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "GameUI/ListView/ListView.h"
 #include "UiFixture.h"
+#include "engine/Layer.h"
+#include "fixtures/RenderFixture.h"
 
 using namespace uitest;
 using eng::Point;
@@ -185,4 +187,27 @@ TEST_F(ListViewTest, DestroyedDelegateIsNotCalled) {
   EXPECT_EQ(of(10), Lines{"10(I:0)"});
 }
 
+}  // namespace
+
+namespace {
+// Cells outside the view are cut off on screen.
+class ListViewDrawTest : public enginetest::RenderTest {
+protected:
+  ListViewDrawTest() : RenderTest(120, 120) {}
+};
+
+TEST_F(ListViewDrawTest, CellsAreClippedToTheView) {
+  zortest::RecordingScriptEngine::install();
+  CListView* l = CListView::create(Size(100, 80), Size(100, 40), ListViewTypeDirectionVertical, 1);
+  const eng::Color4B colours[] = {eng::Color4B(255, 0, 0, 255), eng::Color4B(0, 255, 0, 255),
+                                  eng::Color4B(255, 255, 0, 255)};
+  for (const eng::Color4B& c : colours) l->addItem(eng::LayerColor::create(c, 100, 40));
+  l->setPosition(10, 30);  // the view covers (10, 30)-(110, 110)
+  scene->addChild(l);
+  enginetest::Frame f = render();
+  EXPECT_PIXEL(f, 50, 95, 255, 0, 0);
+  EXPECT_PIXEL(f, 50, 50, 0, 255, 0);
+  EXPECT_PIXEL(f, 50, 20, 0, 0, 255);  // the third cell lies below the view
+  EXPECT_PIXEL(f, 50, 5, 0, 0, 255);
+}
 }  // namespace

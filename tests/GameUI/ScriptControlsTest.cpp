@@ -1,7 +1,14 @@
 // The controls as a game script drives them: built and wired in Lua through the generated
 // bindings, touched through the engine's dispatcher.
 #include <gtest/gtest.h>
+#include "GameUI/ZorSpriteBatch.h"
+#include "GameUI/ZorSpriteJoint.h"
+#include "GameUI/ZorSwitch.h"
+#include "GameUI/ZorSlider.h"
 #include "UiFixture.h"
+#include "engine/SpriteBatchNode.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
 #include "bindings/ToluaSupport.h"
 #include "fixtures/LuaTestUtil.h"
 #include "fixtures/SpyLuaEngine.h"
@@ -144,5 +151,127 @@ TEST_F(ScriptControlsTest, ShakeRunsFromTheScripts) {
   step(1, 0.2f);
   step(1, 0.4f);
   EXPECT_EQ(eval(L, "n:getPosition().x .. ',' .. n:getPosition().y"), "10,20");
+}
+}  // namespace
+
+namespace {
+// Sprite frames of 12 x 12 on a texture without pixels: enough for geometry.
+class ScriptPicturesTest : public ScriptControlsTest {
+protected:
+  void SetUp() override {
+    ScriptControlsTest::SetUp();
+    for (const char* name : {"cell", "thumb", "track", "bar"})
+      eng::SpriteFrameCache::shared()->addSpriteFrame(uitest::blankFrame(12, 12), name);
+  }
+  void TearDown() override {
+    ScriptControlsTest::TearDown();
+    eng::SpriteFrameCache::purgeSharedSpriteFrameCache();
+  }
+};
+
+TEST_F(ScriptPicturesTest, TiledPanelFromTheScripts) {
+  ASSERT_EQ(run(L, R"(
+    p = ZorSpriteBatch:createWithSFrame(eng.Size(200, 100), ZorSpriteBatch_List, ZorSpriteBatchChild_9Sprite,
+                                        'cell', eng.Size(64, 32), eng.Point(-1, -1), eng.Size(64, 32))
+    scene:addChild(p)
+    q = ZorSpriteBatch:create(eng.Size(100, 100), eng.Size(10, 10))
+    q:SetTyped(ZorSpriteBatch_Pos, ZorSpriteBatchChild_Nor)
+    q:CreateSpriteBatch(false, 'cell')
+    q:AddCell(eng.Size(0, 0), eng.Rect(0, 0, 0, 0), eng.Point(7, 8))
+    q:setShowBound(true)
+    bad = ZorSpriteBatch:createWithSFrame(eng.Size(100, 100), 0, 0, 'cell', eng.Size(0, 10))
+  )"), "");
+  auto* p = static_cast<ZorSpriteBatch*>(scene->getChildren().at(0));
+  EXPECT_EQ(p->getBatchNode()->getChildrenCount(), 81u);  // nine cells of nine pieces
+  EXPECT_EQ(eval(L, "q:getChildByTag(1):getChildrenCount()"), "1");
+  EXPECT_EQ(eval(L, "bad"), "nil");
+}
+}  // namespace
+
+namespace {
+TEST_F(ScriptPicturesTest, MirroredJointFromTheScripts) {
+  ASSERT_EQ(run(L, R"(
+    j = ZorSpriteJoint:create(ZorSpriteType4, 'cell')
+    j:setShowBound(true)
+    size = j:getContentSize()
+    k = ZorSpriteJoint:create(ZorSpriteType2V, 'cell', eng.Size(5, 5), eng.Rect(1, 1, 2, 2))
+    none = ZorSpriteJoint:create(ZorSpriteType2H, 'nothing')
+  )"), "");
+  EXPECT_EQ(eval(L, "size.width .. 'x' .. size.height"), "24x24");
+  EXPECT_EQ(eval(L, "k:getContentSize().height .. ' ' .. tostring(none)"), "24 nil");
+}
+}  // namespace
+
+namespace {
+TEST_F(ScriptPicturesTest, SliderAndSwitchFromTheScripts) {
+  ASSERT_EQ(run(L, R"(
+    s = CZorSlider:createWithSpriteFrameName('track', 'bar', 'thumb')
+    s:setPosition(240, 160)
+    scene:addChild(s)
+    s:RegisterControlHandle(SliderEvent_ValueChange, function(self, v) got = v who = self end, true)
+    s:setValue(0.5)
+    quiet = CZorSlider:createWithSprite(eng.Sprite:createWithSpriteFrameName('track'),
+                                        eng.Sprite:createWithSpriteFrameName('bar'),
+                                        eng.Sprite:createWithSpriteFrameName('thumb'))
+    quiet:setValue(0.25, false)
+    missing = CZorSlider:createWithSpriteFrameName('track', 'nothing', 'thumb')
+    w = CZorSwitch:createWithSpriteFrameName('track', 'thumb')
+    w:setOnSide(false)
+    w:setStatus(true)
+  )"), "");
+  EXPECT_EQ(eval(L, "got .. ' ' .. tostring(who == s) .. ' ' .. quiet:getValue()"), "0.5 true 0.25");
+  EXPECT_EQ(eval(L, "missing"), "nil");
+  tap(246, 160);  // the right end of the 12-point track
+  EXPECT_EQ(eval(L, "got .. ' ' .. s:getValue()"), "1 1");
+  EXPECT_EQ(eval(L, "tostring(w:getStatus()) .. ' ' .. tostring(w:getOnSide())"), "true false");
+}
+}  // namespace
+
+namespace {
+TEST_F(ScriptPicturesTest, ListViewFromTheScripts) {
+  ASSERT_EQ(run(L, R"(
+    l = CListView:create(eng.Size(100, 200), eng.Size(100, 40), ListViewTypeDirectionVertical, 1)
+    for i = 1, 3 do
+      local n = eng.Node:create()
+      n:setContentSize(eng.Size(100, 40))
+      l:addItem(n)
+    end
+    log = {}
+    l:registerScriptEvent(ListViewEvent_Chicked, function(i) log[#log + 1] = 'clicked ' .. i end)
+    l:registerScriptEvent(ListViewEvent_Selected, function(old, new) log[#log + 1] = 'selected ' .. old .. '>' .. new end)
+    scene:addChild(l)
+  )"), "");
+  tap(50, 150);  // the second cell: the three rest at the top of the view
+  EXPECT_EQ(eval(L, "table.concat(log, ';')"), "clicked 1;selected -1>1");
+  EXPECT_EQ(eval(L, "l:count() .. ' ' .. tostring(l:getCell(1):getNode() == l:getItem(1))"), "3 true");
+  ASSERT_EQ(run(L, "l:removeItem(0) l:setCurrentWithIndex(1)"), "");
+  EXPECT_EQ(eval(L, "l:count() .. ' ' .. log[#log]"), "2 selected 0>1");
+}
+
+TEST_F(ScriptPicturesTest, ClippingNodeFromAFrame) {
+  ASSERT_EQ(run(L, R"(
+    c = eng.ClippingNode:createSpriteFrameName('cell')
+    size = c:getStencil() and 'stencil' or 'none'
+    missing = eng.ClippingNode:createSpriteFrameName('nothing')
+  )"), "");
+  EXPECT_EQ(eval(L, "tostring(c ~= nil) .. ' ' .. tostring(missing)"), "true nil");
+}
+}  // namespace
+
+namespace {
+TEST_F(ScriptPicturesTest, StackedViewFromTheScripts) {
+  ASSERT_EQ(run(L, R"(
+    v = CZorStackedView:create('cell', eng.Size(0, 0))
+    w = CZorStackedView:create(MovePageType_None, 'cell', eng.Size(100, 60))
+    a = eng.Node:create()
+    b = eng.Node:create()
+    v:addLayer(1, a)
+    v:addLayer(2, b)
+    v:showLayer(2)
+  )"), "");
+  EXPECT_EQ(eval(L, "v:getContentSize().width .. ' ' .. w:getContentSize().width"), "12 100");
+  EXPECT_EQ(eval(L, "tostring(a:isVisible()) .. ' ' .. tostring(b:isVisible()) .. ' ' .. tostring(v:getLayer(1) == a)"),
+            "false true true");
+  EXPECT_EQ(eval(L, "v:getLayer(3)"), "nil");
 }
 }  // namespace

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include "fixtures/EngineFixture.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
 #include "engine/TouchDispatcher.h"
 #include "fixtures/RecordingScriptEngine.h"
 
@@ -26,6 +29,12 @@ inline Lines scriptCalls(const zortest::RecordingScriptEngine* engine) {
   }
   return out;
 }
+
+// A frame or sprite of the given size on a texture without pixels: enough for geometry.
+inline eng::SpriteFrame* blankFrame(float w, float h) {
+  return eng::SpriteFrame::createWithTexture(eng::autoreleased(new eng::Texture2D), eng::Rect(0, 0, w, h));
+}
+inline eng::Sprite* blankSprite(float w, float h) { return eng::Sprite::createWithSpriteFrame(blankFrame(w, h)); }
 
 class Recorder : public eng::Object {
 public:

@@ -8,6 +8,8 @@
 #include <vector>
 #include "ResourcesManager/Bundle/BundlePack.h"
 #include "fixtures/Command.h"
+#include "fixtures/ImageFiles.h"
+#include "fixtures/PelfFiles.h"
 #include "fixtures/TempDir.h"
 
 namespace {
@@ -94,6 +96,15 @@ TEST_F(ScriptSuite, XmlDocuments) {
   <note>text</note>
 </items>)"}});
   EXPECT_EQ(runFile("Xml.lua"), "PASS\n");
+}
+
+TEST_F(ScriptSuite, BitmapFonts) {
+  zortest::PelfFont font;
+  font.lineHeight = 10;
+  font.glyphs = {{'A', 0, 0, 0, 4, 4, 0, 0, 0, 4, 5}, {'B', 0, 4, 0, 4, 4, 0, 0, 0, 4, 5}};
+  bundle({{"font/bmp.pelf", zortest::writePelf(font)},
+          {"font/bmp_0.png", zortest::pngFromRgba(8, 4, std::vector<uint8_t>(8 * 4 * 4, 255))}});
+  EXPECT_EQ(runFile("BitmapFonts.lua"), "PASS\n");
 }
 
 TEST_F(ScriptSuite, FontsAndTextDelegates) {

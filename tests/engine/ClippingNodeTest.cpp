@@ -4,6 +4,8 @@
 #include "engine/ClippingNode.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
 
 using namespace eng;
@@ -112,6 +114,35 @@ TEST_F(ClippingNodeTest, WithoutAStencilNothingShowsUnlessInverted) {
   EXPECT_TRUE(stencil->isRunning());
   clip->removeFromParent();
   EXPECT_FALSE(stencil->isRunning());
+}
+
+// A stencil from a sprite frame is the frame's untrimmed size, centred on the node; colour
+// and opacity reach the children that take colour.
+TEST_F(ClippingNodeTest, SpriteFrameStencilAndColour) {
+  Texture2D* t = enginetest::texelTexture(4, 4, std::vector<Color4B>(16, Color4B(255, 255, 255, 255)));
+  SpriteFrameCache::shared()->addSpriteFrame(
+      SpriteFrame::createWithTexture(t, Rect(0, 0, 4, 4), false, Point(), Size(20, 10)), "mask");
+  ClippingNode* clip = ClippingNode::createSpriteFrameName("mask");
+  ASSERT_NE(clip, nullptr);
+  ASSERT_NE(clip->getStencil(), nullptr);
+  EXPECT_EQ(clip->getStencil()->getContentSize(), Size(20, 10));
+  clip->setPosition(32, 24);
+  clip->setAlphaThreshold(0.5f);  // only the frame's texels, not its untrimmed margin
+  Sprite* white = Sprite::createWithTexture(t);
+  white->setScale(20);
+  clip->addChild(white);
+  scene->addChild(clip);
+  Frame f = render();
+  EXPECT_PIXEL(f, 32, 24, 255, 255, 255);
+  EXPECT_PIXEL(f, 40, 24, 0, 0, 255);
+  clip->setColor(Color3B(255, 0, 0));
+  clip->setOpacity(200);
+  EXPECT_EQ(white->getColor(), Color3B(255, 0, 0));
+  EXPECT_EQ(white->getOpacity(), 200);
+  EXPECT_EQ(clip->getOpacity(), 200);
+  EXPECT_EQ(ClippingNode::createSpriteFrameName("missing"), nullptr);
+  EXPECT_EQ(ClippingNode::createSpriteFrameName(nullptr), nullptr);
+  SpriteFrameCache::purgeSharedSpriteFrameCache();
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "engine/MenuItem.h"
 #include "engine/MenuItems.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
 #include "engine/TouchDispatcher.h"
 
 using zortest::RecordingScriptEngine;
@@ -215,6 +218,46 @@ TEST_F(MenuTest, AnImageItemShowsTheImageOfItsState) {
   plain->selected();
   EXPECT_TRUE(plain->getNormalImage()->isVisible());
   EXPECT_EQ(MenuItemSprite::create(nullptr, pressed), nullptr);
+}
+
+// Items from sprite-frame names: each image sized to its frame's trimmed rectangle.
+TEST_F(MenuTest, ImageItemsFromSpriteFrames) {
+  Texture2D* texture = autoreleased(new Texture2D);
+  SpriteFrameCache* cache = SpriteFrameCache::shared();
+  cache->addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 30, 20), false, Point(1, 1), Size(40, 40)),
+                        "up");
+  cache->addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 32, 22)), "down");
+  cache->addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 12, 14)), "off");
+  struct Case {
+    const char* name;
+    MenuItemSprite* item;
+    bool selected, disabled;
+  };
+  const Case cases[] = {
+      {"two names", MenuItemSprite::createWithSpriteFrame("up", "down"), true, false},
+      {"three names", MenuItemSprite::createWithSpriteFrame("up", "down", "off"), true, true},
+      {"target", MenuItemSprite::createWithSpriteFrame("up", "", owner, method(&Owner::chosen)), false, false},
+      {"all", MenuItemSprite::createWithSpriteFrame("up", nullptr, "off", owner, method(&Owner::chosen)), false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.item, nullptr);
+    EXPECT_EQ(c.item->getContentSize(), Size(30, 20));
+    EXPECT_EQ(c.item->getNormalImage()->getContentSize(), Size(30, 20));
+    EXPECT_EQ(c.item->getSelectedImage() != nullptr, c.selected);
+    EXPECT_EQ(c.item->getDisabledImage() != nullptr, c.disabled);
+  }
+  MenuItemSprite* item = cases[1].item;
+  EXPECT_EQ(item->getSelectedImage()->getContentSize(), Size(32, 22));
+  item->setNormalSpriteFrame(cache->spriteFrameByName("off"));
+  EXPECT_EQ(item->getContentSize(), Size(12, 14));
+  EXPECT_EQ(item->getNormalImage()->getContentSize(), Size(12, 14));
+  item->setNormalSpriteFrame(nullptr);  // keeps the image it has
+  EXPECT_EQ(item->getContentSize(), Size(12, 14));
+  EXPECT_EQ(MenuItemSprite::createWithSpriteFrame("missing", "down"), nullptr);
+  EXPECT_EQ(MenuItemSprite::createWithSpriteFrame(nullptr, "down"), nullptr);
+  SpriteFrameCache::purgeSharedSpriteFrameCache();
 }
 
 }  // namespace
