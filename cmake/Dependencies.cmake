@@ -11,6 +11,13 @@ find_package(Freetype REQUIRED)
 find_package(jsoncpp CONFIG REQUIRED)
 find_package(tinyxml2 CONFIG REQUIRED)
 find_package(utf8cpp CONFIG REQUIRED)
+# The library only needs the JNI headers (the VM hands itself over when it loads us); the tests
+# and the desktop host start a VM, so they also link libjvm.
+set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64 CACHE PATH "OpenJDK 17")
+find_package(JNI REQUIRED COMPONENTS JVM)
+find_package(Java 17 REQUIRED COMPONENTS Development)
+add_library(Zor::JNIHeaders INTERFACE IMPORTED)
+set_target_properties(Zor::JNIHeaders PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${JNI_INCLUDE_DIRS}")
 
 pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
 pkg_check_modules(LUABITOP REQUIRED IMPORTED_TARGET lua5.1-bitop)
@@ -53,6 +60,6 @@ set(ZOR_DEP_TARGETS
   OpenSSL::Crypto PkgConfig::SQLCIPHER Storm::Storm
   ZLIB::ZLIB PkgConfig::LIBDEFLATE BZip2::BZip2 CURL::libcurl PNG::PNG JPEG::JPEG Freetype::Freetype
   JsonCpp::JsonCpp tinyxml2::tinyxml2 utf8cpp PkgConfig::TINYXML
-  PkgConfig::GLES PkgConfig::VORBISFILE CEGUI::Base)
+  PkgConfig::GLES PkgConfig::VORBISFILE CEGUI::Base Zor::JNIHeaders)
 
 set(ZOR_PC_REQUIRES "lua5.1 lua5.1-bitop libcrypto sqlcipher zlib libdeflate libcurl libpng libjpeg freetype2 jsoncpp tinyxml2 tinyxml egl glesv2 vorbisfile CEGUI-0")

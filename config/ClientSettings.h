@@ -17,6 +17,9 @@ inline constexpr const char* kDownloadConnectTimeout = "DownloadConnectTimeout";
 inline constexpr const char* kDownloadLowSpeedLimit = "DownloadLowSpeedLimit";  // bytes/s below which a transfer stalls (1)
 inline constexpr const char* kDownloadLowSpeedTime = "DownloadLowSpeedTime";  // seconds of stall before failing (60)
 inline constexpr const char* kPackagedFilesPath = "PackagedFilesPath";  // host's packaged files (writable + "assets/")
+inline constexpr const char* kUpdateServerAddress = "UpdateServerAddress";  // base of version.ver and RES.idx
+inline constexpr const char* kClientDownloadAddress = "ClientDownloadAddress";  // the new client package
+inline constexpr const char* kStoreAppId = "StoreAppId";  // the application's store identifier (0)
 inline constexpr const char* kDeviceLanguage = "DeviceLanguage";  // "zh", "en" or a locale name (environment locale)
 
 class ClientSettings {

@@ -32,13 +32,17 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rot
   return autoreleased(s);
 }
 
-Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame, bool) {
   if (!frame) return nullptr;
   return createWith<Sprite>(frame);
 }
 
-Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name, bool) {
   return createWithSpriteFrame(name.empty() ? nullptr : SpriteFrameCache::shared()->spriteFrameByName(name));
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const char* name, bool flag) {
+  return name ? createWithSpriteFrameName(std::string(name), flag) : nullptr;
 }
 
 Sprite::Sprite() { m_anchorPoint = Point(0.5f, 0.5f); }
@@ -208,7 +212,7 @@ SpriteBatchNode* Sprite::getBatchNode() const {
 
 void Sprite::draw() {
   // Batched sprites are drawn by their batch node, which never visits them.
-  if (!m_texture) return;
+  if (!m_texture || !m_texture->checkTextrue()) return;
   Renderer::drawQuads(m_texture, nullptr, m_blend, &m_quad, 1);
 }
 

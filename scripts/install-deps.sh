@@ -10,6 +10,7 @@ PACKAGES=(
   libcegui-mk2-dev libjsoncpp-dev libtinyxml-dev libtinyxml2-dev libutfcpp-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev libvorbis-dev libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev python3
+  openjdk-17-jdk-headless
   clang libclang-rt-14-dev llvm-14
 )
 

@@ -1,14 +1,38 @@
 #include "platform/android/OperationPlatform.h"
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include "GameSource/GameLogic/LogicHandler.h"
+#include "GameSource/GameLogic/LoginLogic.h"
+#include "GameSource/GameScheme/GameManager.h"
+#include "Network/HttpText.h"
+#include "androidhost/HostCalls.h"
+#include "config/ClientSettings.h"
+#include "support/Log.h"
 
 namespace {
 std::string s_version;
 std::string s_identifier;
+bool s_pending = false;
+std::string s_loginUin;
+std::string s_session;
+
+constexpr size_t kMaxPingAddress = 255;
 
 // atoi rules (leading blanks, sign, digits up to the first other character), without atoi's
 // undefined overflow.
 uint8_t lowByte(const std::string& piece) { return static_cast<uint8_t>(std::strtol(piece.c_str(), nullptr, 10)); }
+
+std::string cached(std::string& cache, std::string (*ask)()) {
+  if (cache.empty()) cache = ask();
+  return cache;
+}
 }  // namespace
+
+bool OperationPlatform::initialize() {
+  initializeThirdSDKJNI();
+  return false;
+}
 
 int OperationPlatform::type() { return OperationPlatform_AndroidThird; }
 
@@ -30,3 +54,71 @@ void OperationPlatform::GetVersion(std::vector<uint8_t>& bytes) {
 void OperationPlatform::SetIdentifier(const char* text) { s_identifier = text ? text : ""; }
 
 std::string OperationPlatform::GetIdentifier() { return s_identifier; }
+
+bool OperationPlatform::IsPending() { return s_pending; }
+
+void OperationPlatform::SetPending(bool pending) { s_pending = pending; }
+
+void OperationPlatform::OnLoginVerify() {
+  // The login logic's callbacks use only the registry, so any current handler answers them.
+  if (CLogicHandler* handler = CGameManager::shread()->getCurrLogicHandle())
+    handler->callScriptMethod(CLoginLogic::ScriptMethod_LoginVerify);
+}
+
+void OperationPlatform::OnLoginResult(int code) {
+  if (CLogicHandler* handler = CGameManager::shread()->getCurrLogicHandle())
+    handler->callScriptMethod<int>(CLoginLogic::ScriptMethod_LoginResult, code);
+}
+
+void OperationPlatform::SwitchAccount() {
+  s_loginUin.clear();
+  s_session.clear();
+  switchAccountThirdSDKJNI();
+}
+
+bool OperationPlatform::IsLogined() { return isLoginedThirdSDKJNI(); }
+
+void OperationPlatform::Login() { loginThirdSDKJNI(); }
+
+std::string OperationPlatform::GetLoginUin() { return cached(s_loginUin, getLoginUinThirdSDKJNI); }
+
+std::string OperationPlatform::GetSession() { return cached(s_session, getSessionThirdSDKJNI); }
+
+void OperationPlatform::OnPause() { onPauseThirdSDKJNI(); }
+
+void OperationPlatform::Logout() {
+  s_loginUin.clear();
+  s_session.clear();
+  logoutThirdSDKJNI();
+}
+
+void OperationPlatform::sendServerID(int id) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", id);
+  sendServerIDThirdSDKJNI(text);
+}
+
+std::string OperationPlatform::AdIdentifierAddress(const char* url, int step) {
+  if (s_identifier.empty() || !url || !*url) return "";
+  const int appId = config::ClientSettings::getInt(config::kStoreAppId, 0);
+  char address[kMaxPingAddress + 1];
+  const int length =
+      std::snprintf(address, sizeof address, "%s?mac=%s&appid=%d&step=%d", url, s_identifier.c_str(), appId, step);
+  if (length < 0 || static_cast<size_t>(length) > kMaxPingAddress) {
+    Dov::XLogError("advertising ping not sent: its address passes %zu characters", kMaxPingAddress);
+    return "";
+  }
+  return address;
+}
+
+void OperationPlatform::SendAdIdentifier(const char* url, int step) {
+  std::string address = AdIdentifierAddress(url, step);
+  if (address.empty()) return;
+  // Fire and forget: the reply is not read; the address carries the identifier, so it is not logged.
+  std::thread([address] {
+    httptext::Request request;
+    request.url = address;
+    request.maxReplyBytes = 4096;
+    httptext::perform(request);
+  }).detach();
+}

@@ -77,6 +77,7 @@ TEST_F(ScriptSuite, ArgumentsAndOverloads) { EXPECT_EQ(runFile("Arguments.lua"),
 TEST_F(ScriptSuite, ScreenAnchorsAndTextChecks) { EXPECT_EQ(runFile("ScreenAnchors.lua"), "PASS\n"); }
 TEST_F(ScriptSuite, Database) { EXPECT_EQ(runFile("Database.lua"), "PASS\n"); }
 TEST_F(ScriptSuite, ConstantsTheScriptsRelyOn) { EXPECT_EQ(runFile("Constants.lua"), "PASS\n"); }
+TEST_F(ScriptSuite, OperationPlatform) { EXPECT_EQ(runFile("OperationPlatform.lua"), "PASS\n"); }
 
 TEST_F(ScriptSuite, ConfigurationTrees) {
   bundle({

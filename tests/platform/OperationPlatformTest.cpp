@@ -34,3 +34,77 @@ TEST(OperationPlatform, KeepsVersionAndIdentifierTexts) {
 }
 
 }  // namespace
+
+#include "fixtures/RecordingHost.h"
+#include "engine/Director.h"
+
+namespace {
+
+class OperationPlatformHost : public ::testing::Test {
+protected:
+  void SetUp() override { host.install(); }
+  void TearDown() override {
+    zortest::RecordingHost::uninstall();
+    eng::Director::shared()->resume();
+  }
+  zortest::RecordingHost host;
+};
+
+TEST_F(OperationPlatformHost, LoginCachesUntilSwitchOrLogout) {
+  host.texts = {{"getLoginUinThirdSDK", "uin-1"}, {"getSessionThirdSDK", "s-1"}};
+  EXPECT_EQ(OperationPlatform::GetLoginUin(), "uin-1");
+  EXPECT_EQ(OperationPlatform::GetLoginUin(), "uin-1");
+  EXPECT_EQ(OperationPlatform::GetSession(), "s-1");
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"getLoginUinThirdSDK", "getSessionThirdSDK"}));
+
+  host.calls.clear();
+  host.texts = {{"getLoginUinThirdSDK", "uin-2"}};
+  OperationPlatform::SwitchAccount();
+  EXPECT_TRUE(eng::Director::shared()->isPaused());
+  EXPECT_EQ(OperationPlatform::GetLoginUin(), "uin-2");
+  // An empty answer is asked again next time.
+  EXPECT_EQ(OperationPlatform::GetSession(), "");
+  EXPECT_EQ(OperationPlatform::GetSession(), "");
+  OperationPlatform::Logout();
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"switchAccountThirdSDK", "getLoginUinThirdSDK", "getSessionThirdSDK",
+                                                  "getSessionThirdSDK", "logoutThirdSDK"}));
+}
+
+TEST_F(OperationPlatformHost, SdkCallsReachTheHost) {
+  host.yes = {"isLoginedThirdSDK"};
+  EXPECT_TRUE(OperationPlatform::IsLogined());
+  OperationPlatform::sendServerID(1024);
+  OperationPlatform::OnPause();
+  eng::Director::shared()->resume();
+  EXPECT_FALSE(OperationPlatform::initialize());
+  EXPECT_TRUE(eng::Director::shared()->isPaused());
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"isLoginedThirdSDK", "sendServerIDThirdSDK 1024", "onPauseThirdSDK",
+                                                  "initializeThirdSDK"}));
+  zortest::RecordingHost::uninstall();
+  EXPECT_FALSE(OperationPlatform::IsLogined());  // no host: the defaults
+  EXPECT_EQ(OperationPlatform::GetSession(), "");
+}
+
+TEST(OperationPlatform, AdvertisingPingAddress) {
+  struct Case {
+    const char* name;
+    const char* identifier;
+    const char* url;
+    std::string address;
+  } cases[] = {
+      {"sent", "dev-1", "http://127.0.0.1/ad", "http://127.0.0.1/ad?mac=dev-1&appid=0&step=3"},
+      {"no identifier yet", "", "http://127.0.0.1/ad", ""},
+      {"empty address", "dev-1", "", ""},
+      {"no address", "dev-1", nullptr, ""},
+      {"past 255 characters", "dev-1", nullptr, ""},
+  };
+  const std::string longUrl = "http://127.0.0.1/" + std::string(240, 'a');
+  cases[4].url = longUrl.c_str();
+  for (const Case& c : cases) {
+    OperationPlatform::SetIdentifier(c.identifier);
+    EXPECT_EQ(OperationPlatform::AdIdentifierAddress(c.url, 3), c.address) << c.name;
+  }
+  OperationPlatform::SetIdentifier("");
+}
+
+}  // namespace
