@@ -37,6 +37,11 @@ font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 mkdir -p "$work/tree/Font" "$work/writable/files" "$work/server"
 cp -r "$root/tools/demo_bundle/." "$work/tree/"
 cp "$font" "$work/tree/Font/Game.ttf"
+# Timed runs: a large file in the bundle that the update leaves alone.
+if [ -n "${ZOR_ROAD_FILLER_MB:-}" ]; then
+  mkdir -p "$work/tree/Data"
+  head -c "$((ZOR_ROAD_FILLER_MB * 1048576))" /dev/urandom > "$work/tree/Data/filler.bin"
+fi
 "$build/zor_pack" archive "$work/tree" "$work/writable/files/GameResource.rpq" --index-version 1 > /dev/null
 
 # The account server first: the new main script carries its address.
@@ -89,10 +94,12 @@ width=1280
 height=720
 frames=${ZOR_ROAD_FRAMES:-240}
 intervalMs=16
+stampCalls=${ZOR_ROAD_STAMPS:-false}
 shots=${ZOR_ROAD_UPDATE_SHOT:-3}:$out/update-screen.png,${ZOR_ROAD_FRAMES:-240}:$out/game-screen.png
 CONF
 
 echo "update server on 127.0.0.1:$update_port, account server on 127.0.0.1:$account_port"
+date +%s%3N > "$out/host-start.ms"
 (cd "$out" && ZOR_SETTINGS="$work/settings" ZOR_QUIET_LOG=1 "$build/zor_host" "$build/zorhost.jar" "$build" \
   "$work/host.properties")
 for shot in update-screen game-screen; do

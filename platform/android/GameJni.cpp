@@ -92,7 +92,7 @@ JNIEXPORT void JNICALL Java_com_morvessa_zorgame_game_GameRenderer_nativeInit(JN
   if (eng::Director::shared()->getOpenGLView()) return;  // a re-created surface starts nothing
   if (!s_surface && width > 0 && height > 0) s_surface = eng::RenderContext::createOffscreen(width, height).release();
   Dov::XLog("surface %d x %d", static_cast<int>(width), static_cast<int>(height));
-  if (!eng::nativeInit(width, height, createGameApp)) Dov::XLogError("the application did not start");
+  eng::nativeInit(width, height, createGameApp);  // a launch that fails has said why
 }
 
 JNIEXPORT void JNICALL Java_com_morvessa_zorgame_game_GameRenderer_nativeRender(JNIEnv*, jclass) {

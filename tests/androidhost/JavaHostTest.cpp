@@ -53,6 +53,17 @@ TEST_F(JavaHostStartUp, SdkFailureAlertsAndEndsBeforeAnyRequest) {
   EXPECT_EQ(run.calls.back(), "showDialogWithBlock 提示|初始化FenwiSDK失败|OK:0");
   EXPECT_TRUE(peer.requests().empty());
   EXPECT_FALSE(has(run, "end"));
+  EXPECT_NE(run.log.find("process ends with exit code 0"), std::string::npos) << run.log;
+}
+
+TEST_F(JavaHostStartUp, AZeroSurfaceFailsTheLaunchVisiblyAndFramesGoOn) {
+  host.host["width"] = "0";
+  JavaHostRun run = host.run();
+  EXPECT_EQ(run.status, 0) << run.log;
+  ASSERT_FALSE(run.calls.empty());
+  EXPECT_EQ(run.calls.back(), "end");
+  EXPECT_FALSE(has(run, "initializeThirdSDK"));
+  EXPECT_NE(run.log.find("no design size fits the frame 0 x 720"), std::string::npos) << run.log;
 }
 
 TEST_F(JavaHostStartUp, VersionCheckAnswers) {

@@ -10,6 +10,7 @@
 #include "ResourcesManager/ResourcesManager.h"
 #include "config/ClientSettings.h"
 #include "engine/LabelSystemFont.h"
+#include "engine/ReleasePool.h"
 #include "fixtures/EngineFixture.h"
 #include "fixtures/TempDir.h"
 #include "peers/HttpPeer.h"
@@ -39,8 +40,14 @@ TEST(UpdateScreen, SpeedText) {
   for (const Case& c : cases) EXPECT_STREQ(GetSpeedText(c.speed), c.text) << c.speed;
 }
 
+// The director's purge between tests drops the singleton's per-frame update, so the tests run
+// that update themselves, as the frame would.
 class UpdateScene : public enginetest::EngineTest {
 protected:
+  static void frame() {
+    step(1, 1.0f / 60);
+    GameUpdate::shared()->update(1.0f / 60);
+  }
   void SetUp() override {
     EngineTest::SetUp();
     std::error_code ec;
@@ -130,7 +137,7 @@ TEST_F(UpdateScene, UpdatedMainScriptRunsFromTheOverlay) {
   update->StartUpdateResource();  // a repeated start starts nothing twice
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!fs::exists(out.file("marker")) && std::chrono::steady_clock::now() < deadline) {
-    step(1, 1.0f / 60);
+    frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_EQ(zortest::readFile(out.file("marker")), "update");
@@ -139,6 +146,36 @@ TEST_F(UpdateScene, UpdatedMainScriptRunsFromTheOverlay) {
   const std::vector<std::string> requests = peer.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0], "GET /RES.idx 200");
+}
+
+TEST_F(UpdateScene, AReplacedScreenLeavesNoPointerBehind) {
+  installBundle({{"script/a.lua", "a"}}, 1);
+  GameUpdate* update = GameUpdate::shared();
+  update->InitUpdateResource();
+  ASSERT_NE(update->getUpdateScene(), nullptr);
+  director()->replaceScene(eng::Scene::create());
+  step(2, 1.0f / 60);
+  eng::ReleasePool::current().drain();
+  EXPECT_EQ(update->getUpdateScene(), nullptr);
+  update->StartUpdateResource();  // no screen: nothing starts
+  update->enterGame();
+  frame();
+}
+
+TEST_F(UpdateScene, AnEntryWithoutAnOpenableBundleKeepsTheOldBackEndAndSaysSo) {
+  installBundle({{"script/gamemain.lua", "error('must not run')"}, {"ui/a.txt", "kept"}}, 1);
+  GameUpdate* update = GameUpdate::shared();
+  update->InitUpdateResource();
+  CGameUpdateScene* scene = update->getUpdateScene();
+  ASSERT_NE(scene, nullptr);
+  fs::remove(ResourcesManagerBundle::archivePath());  // the open back-end keeps its file
+  update->enterGame();
+  frame();
+  EXPECT_EQ(scene->getStatusLabel()->getString(), "资源包打开失败");
+  ResourceStream* kept = ResourcesManager::LoadFile("ui/a.txt");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(kept->data()), kept->getSize()), "kept");
+  delete kept;
 }
 
 }  // namespace

@@ -146,11 +146,12 @@ TEST_F(VersionCheck, AsynchronousResultArrivesInALaterFrameOnce) {
   static std::vector<int> results;
   results.clear();
   GameUpdate::shared()->AsyncCheckUpdateApplication([](int result) { results.push_back(result); });
+  // The per-frame update, as each frame runs it.
   for (int i = 0; i < 500 && results.empty(); ++i) {
-    eng::Director::shared()->stepFrame(1.0f / 60);
+    GameUpdate::shared()->update(1.0f / 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  for (int i = 0; i < 3; ++i) eng::Director::shared()->stepFrame(1.0f / 60);
+  for (int i = 0; i < 3; ++i) GameUpdate::shared()->update(1.0f / 60);
   EXPECT_EQ(results, std::vector<int>{AppCheckResult_Maintenance});
 }
 

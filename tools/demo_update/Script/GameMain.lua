@@ -31,6 +31,7 @@ end
 label('欢迎来到游戏', 568, 460)
 local status = label('正在连接登录服务器...', 568, 240)
 eng.Director:shared():replaceScene(scene)
+OperationPlatform:GetLoginUin()  -- the channel account the login screens would show
 
 local login = CLoginLogic:create()
 CGameManager:shread():runLogic(login)

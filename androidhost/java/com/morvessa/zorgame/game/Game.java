@@ -50,9 +50,13 @@ public class Game {
     }
   }
 
-  /** One line per call, written through at once: the process may end right after it. */
+  /**
+   * One line per call, written through at once: the process may end right after it. With
+   * stampCalls=true each line starts with the wall-clock time in milliseconds (timed runs).
+   */
   static synchronized void record(String line) {
     if (callLog == null) return;
+    if (setting("stampCalls", "false").equals("true")) line = System.currentTimeMillis() + " " + line;
     try {
       callLog.write((line + "\n").getBytes(StandardCharsets.UTF_8));
       callLog.flush();
