@@ -1,6 +1,9 @@
 #include "GameSource/GameScheme/GameManager.h"
 #include <string>
 #include "GameSource/GameLogic/LogicHandler.h"
+#include "GameSource/GameScheme/GameScheme.h"
+#include "GameUI/RunningNode.h"
+#include "GameUI/ZorDragControl.h"
 #include "GameSource/GameScheme/TimerCooldown.h"
 #include "ResourcesManager/ResourcesManager.h"
 #include "engine/Director.h"
@@ -16,6 +19,8 @@ CGameManager* CGameManager::shread() {
   static CGameManager* instance = [] {
     CGameManager* manager = new CGameManager();
     manager->init();
+    // Windows shown "in the screen" go onto the game scene now running.
+    zorui::setRunningNodeSource([]() -> eng::Node* { return CGameManager::shread()->getCurrRunNode(); });
     return manager;
   }();
   return instance;
@@ -35,6 +40,47 @@ CGameManager::~CGameManager() {
   if (pending) pending->release();
   if (current) current->release();
   CSqliteDatabase::Shutdown();
+}
+
+void CGameManager::runScheme(const char* name) { runScheme(CGameScheme::createScheme(name)); }
+
+CGameScene* CGameManager::sceneFor(CGameScheme* scheme) {
+  if (!scheme) return nullptr;
+  CGameScene* current = m_currentScene.get();
+  if (current && current->getScheme() == scheme) return nullptr;
+  eng::Director::shared()->purgeCachedData();
+  return CGameScene::create(scheme);
+}
+
+// Starting needs an empty stage: the director switches scenes only at the next frame, so a
+// scene handed to it this frame counts as well as the running one.
+static void putOnStage(eng::Scene* scene) {
+  eng::Director* director = eng::Director::shared();
+  if (director->getSceneCount() == 0 && !director->getRunningScene())
+    director->runWithScene(scene);
+  else
+    director->replaceScene(scene);
+}
+
+void CGameManager::becomeCurrent(CGameScene* scene) {
+  m_currentScene = scene;
+  CZorDragManager::shread()->setMainScene(scene);
+}
+
+void CGameManager::runScheme(CGameScheme* scheme) {
+  CGameScene* scene = sceneFor(scheme);
+  if (!scene) return;
+  putOnStage(scene);
+  becomeCurrent(scene);
+}
+
+void CGameManager::runSchemeTransition(CGameScheme* scheme, GameSceneTransition transition) {
+  CGameScene* scene = sceneFor(scheme);
+  if (!scene) return;
+  eng::TransitionScene* wrapped = createTransition(transition, 1.0f, scene);
+  if (!wrapped) return;
+  putOnStage(wrapped);
+  becomeCurrent(scene);
 }
 
 void CGameManager::runLogic(CLogicHandler* handler) {

@@ -53,19 +53,20 @@ protected:
     ASSERT_TRUE(bundle::packArchive(entries, dir.file("files/GameResource.rpq"), bundle::PackOptions(), &error))
         << error;
   }
-  // Runs the script's text after the helpers (DIR is the writable directory); its output,
-  // "PASS" when every check held.
-  std::string run(const std::string& body) {
+  // Runs the script's text after the helpers (DIR is the writable directory), then the
+  // frames; its output, "PASS" when every check held.
+  std::string run(const std::string& body, int frames = 0) {
     zortest::writeFile(dir.file("main.lua"),
                        std::string(kPrelude) + "DIR = '" + dir.path() + "'\n" + body + "\nfinish()\n");
-    const auto r = zortest::runCommand(std::string(ZOR_BINARY_ROOT) + "/zor_lua --writable " + dir.path() + " " +
+    const auto r = zortest::runCommand(std::string(ZOR_BINARY_ROOT) + "/zor_lua --writable " + dir.path() + " --frames " +
+                                       std::to_string(frames) + " " +
                                        dir.file("main.lua") + " 2>&1");
     return r.status == 0 ? r.out : r.out + "(exit " + std::to_string(r.status) + ")";
   }
-  std::string runFile(const std::string& name) {
+  std::string runFile(const std::string& name, int frames = 0) {
     const std::string body = readSource(name);
     if (body.empty()) return "cannot read " + name;
-    return run(body);
+    return run(body, frames);
   }
   zortest::TempDir dir;
 };
@@ -119,6 +120,14 @@ TEST_F(ScriptSuite, Screens) {
             "ContentSize":{"Width":5,"Height":5},"AnchorPoint":{"x":0,"y":0},"Tag":7,"Visible":true}}]})"},
           {"ui/broken.json", R"({"ProjectInfo":{"Width":1}})"}});
   EXPECT_EQ(runFile("Screens.lua"), "PASS\n");
+}
+
+TEST_F(ScriptSuite, ScreensRunAsScenes) {
+  bundle({{"ui/main.json", R"({"ProjectInfo":{"Name":"Main","Width":480,"Height":320},
+            "Elements":[{"Name":"title","Type":"Node","BaseProperty":{"ContentSize":{"Width":5,"Height":5},
+            "AnchorPoint":{"x":0,"y":0}}}]})"},
+          {"font/dejavu.ttf", zortest::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")}});
+  EXPECT_EQ(runFile("SceneRoad.lua", 20), "PASS\n");
 }
 
 // Every constant in its table with its value, from the list of registrations (table, name,

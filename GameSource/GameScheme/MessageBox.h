@@ -1,0 +1,73 @@
+// The in-game modal message box: a transparent full-screen layer that swallows every touch
+// beneath it, with a framed, wrapped message, a close button and (on request) an OK button.
+// It pops in, reports the first button pressed to its native and script callbacks, pops out
+// and removes itself. A press while it is closing reports nothing.
+#pragma once
+#include "engine/Layer.h"
+#include "engine/WeakRef.h"
+
+namespace eng {
+class Menu;
+class Node;
+class Sprite;
+}  // namespace eng
+class LabelPelFont;
+
+class CMessageBox : public eng::LayerColor {
+public:
+  // Called with true for OK, false for close, on the object that registered it.
+  using EventMethod = void (eng::Object::*)(bool);
+
+  static constexpr int kTouchPriority = -129;
+  static constexpr int kMenuTouchPriority = -130;
+  static constexpr int kHostZOrder = 100;
+  static constexpr int kHostTag = 100;
+  static constexpr float kPopSeconds = 0.15f;
+
+  // On the game manager's current scene; false when there is none, the text is null or the
+  // box cannot be built. A non-null ok adds the OK button (its text is not shown).
+  static bool Create(const char* text, const char* ok);
+  static bool Create(const char* text, const char* ok, eng::Object* target, EventMethod method);
+  static bool Create(const char* text, const char* ok, int handler);
+  static bool Create(eng::Node* node, const char* text, const char* ok);
+  static bool Create(eng::Node* node, const char* text, const char* ok, eng::Object* target, EventMethod method);
+  static bool Create(eng::Node* node, const char* text, const char* ok, int handler);
+
+  ~CMessageBox() override;
+  bool Init(const char* text, const char* ok);
+
+  // The target is not kept: a target destroyed before the press is not called.
+  void setEventCall(eng::Object* target, EventMethod method);
+  // Replaces the id without giving the old one back.
+  void setEventCall(int handler) { m_scriptHandler = handler; }
+  int getScriptHandler() const { return m_scriptHandler; }
+
+  void OKCallback(eng::Object* sender);
+  void CancelCallback(eng::Object* sender);
+  void OnEvent(bool ok);
+  void stopMessageBox(eng::Node* node);
+
+  void onEnter() override;
+  bool touchBegan(eng::Touch* touch) override;
+
+  eng::Menu* getMenu() const { return m_menu; }
+  LabelPelFont* getLabel() const { return m_label; }
+  // The nine-slice frame (an empty node when its sprite frame is missing).
+  eng::Node* getFrame() const { return m_frame; }
+  bool isClosing() const { return m_closing; }
+
+private:
+  static bool show(eng::Node* node, const char* text, const char* ok, eng::Object* target, EventMethod method,
+                   int handler);
+
+  eng::WeakRef<eng::Object> m_target;
+  EventMethod m_method = nullptr;
+  int m_scriptHandler = 0;
+  // Made by Init, children from the first entry on; one reference each until then.
+  LabelPelFont* m_label = nullptr;
+  eng::Sprite* m_title = nullptr;
+  eng::Node* m_frame = nullptr;
+  eng::Menu* m_menu = nullptr;
+  bool m_attached = false;
+  bool m_closing = false;
+};
