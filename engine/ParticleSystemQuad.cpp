@@ -193,7 +193,7 @@ void ParticleSystemQuad::update(float dt) {
 }
 
 void ParticleSystemQuad::draw() {
-  if (!m_texture || m_particles.empty()) return;
+  if (!m_texture || m_particles.empty() || !m_texture->checkTextrue()) return;
   const float s = m_texture->getMaxS(), t = m_texture->getMaxT();
   const bool premultiplied = m_texture->hasPremultipliedAlpha();
   std::vector<TexQuad> quads(m_particles.size());

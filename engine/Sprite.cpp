@@ -208,7 +208,7 @@ SpriteBatchNode* Sprite::getBatchNode() const {
 
 void Sprite::draw() {
   // Batched sprites are drawn by their batch node, which never visits them.
-  if (!m_texture) return;
+  if (!m_texture || !m_texture->checkTextrue()) return;
   Renderer::drawQuads(m_texture, nullptr, m_blend, &m_quad, 1);
 }
 

@@ -7,7 +7,11 @@
 #pragma once
 #include <cstddef>
 #include "engine/Geometry.h"
+#include <string>
 #include "engine/Object.h"
+
+class PelImage;
+struct PelImageInfo;
 
 namespace eng {
 
@@ -35,6 +39,19 @@ public:
                     unsigned pixelsHigh, const Size& contentSizeInPixels);
   // RGBA images go up in the default alpha format (converted), premultiplied as the image is.
   bool initWithImage(Image* image);
+
+  // Uploads a decoded image in its own format and size; false for a null image or a refused
+  // upload.
+  bool initWithPelImage(PelImage* image);
+  // Describes a texture of info's size and format that loads path at its first draw; no GL
+  // texture yet. Always true.
+  bool intiWithImageInfo(const std::string& path, const PelImageInfo& info);
+  // True when the texture can be drawn now, loading it first when it waits for its first draw.
+  // A file that is missing or does not decode is tried again at every draw.
+  bool checkTextrue();
+  void doLoad();
+  const std::string& getLoadPath() const { return m_loadPath; }
+  bool isLoadOnDraw() const { return m_loadOnDraw; }
 
   unsigned getName() const { return m_name; }
   PixelFormat getPixelFormat() const { return m_format; }
@@ -72,6 +89,8 @@ private:
   bool m_premultiplied = false;
   bool m_antialias = true;
   GLProgram* m_program = nullptr;
+  std::string m_loadPath;
+  bool m_loadOnDraw = false;
 };
 
 }  // namespace eng

@@ -48,7 +48,7 @@ void TextureAtlas::resizeCapacity(unsigned capacity) {
 void TextureAtlas::drawQuads(const BlendFunc& blend) { drawNumberOfQuads(getTotalQuads(), 0, blend); }
 
 void TextureAtlas::drawNumberOfQuads(unsigned count, unsigned start, const BlendFunc& blend) {
-  if (!m_texture || start >= m_quads.size()) return;
+  if (!m_texture || start >= m_quads.size() || !m_texture->checkTextrue()) return;
   count = std::min(count, getTotalQuads() - start);
   Renderer::drawQuads(m_texture, nullptr, blend, m_quads.data() + start, count);
 }

@@ -45,6 +45,14 @@ bool withLoader(const char* path, Step step) {
 
 }  // namespace
 
+PelImage* decodeImageOfKind(ResourceStream* stream, const std::string& name) {
+  if (!stream) return nullptr;
+  if (name.find(".png") != std::string::npos) return PelImageLoaderPNG().loadImage(stream);
+  if (name.find(".jpg") != std::string::npos || name.find(".jpeg") != std::string::npos)
+    return PelImageLoaderJPG().loadImage(stream);
+  return nullptr;
+}
+
 void PelImageLoaderModule::Init() {
   if (m_users++ > 0 && m_pLoaders) return;
   if (!m_pLoaders) m_pLoaders = new eng::Array();

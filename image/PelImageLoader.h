@@ -2,6 +2,7 @@
 // The extension picks the candidate loaders, the file's signature confirms one; the first
 // confirmed loader's answer is final.
 #pragma once
+#include <string>
 #include "engine/Array.h"
 #include "image/PelImage.h"
 
@@ -18,6 +19,11 @@ public:
   virtual PelImage* loadImage(ResourceStream* stream) = 0;
   virtual bool loadImageInfo(ResourceStream* stream, PelImageInfo& info) = 0;
 };
+
+// Decodes a whole stream by the file kind its name states (".png", else ".jpg" or ".jpeg"),
+// with no signature test: the engine's decoder rule for the script-facing and lazy loads.
+// Other kinds (TIFF among them) are not decoded.
+PelImage* decodeImageOfKind(ResourceStream* stream, const std::string& name);
 
 class PelImageLoaderModule {
 public:

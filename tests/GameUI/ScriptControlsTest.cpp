@@ -1,46 +1,20 @@
 // The controls as a game script drives them: built and wired in Lua through the generated
 // bindings, touched through the engine's dispatcher.
-#include <gtest/gtest.h>
 #include "GameUI/ZorSpriteBatch.h"
 #include "GameUI/ZorSpriteJoint.h"
 #include "GameUI/ZorSwitch.h"
 #include "GameUI/ZorSlider.h"
-#include "UiFixture.h"
+#include "ScriptUiFixture.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
-#include "bindings/ToluaSupport.h"
-#include "fixtures/LuaTestUtil.h"
-#include "fixtures/SpyLuaEngine.h"
-
-extern "C" {
-#include <lua.h>
-}
 
 using luatest::eval;
 using luatest::run;
 
 namespace {
 
-class ScriptControlsTest : public uitest::UiTest {
-protected:
-  zortest::SpyLuaEngine* lua = nullptr;
-  lua_State* L = nullptr;
-  void installEngine() override {
-    lua = zortest::SpyLuaEngine::install();
-    ASSERT_NE(lua, nullptr);
-    L = lua->state();
-  }
-  void SetUp() override {
-    UiTest::SetUp();
-    zor_pushobject(L, scene, "eng::Scene");
-    lua_setglobal(L, "scene");
-  }
-  void TearDown() override {
-    run(L, "scene = nil collectgarbage()");
-    UiTest::TearDown();
-  }
-};
+using ScriptControlsTest = uitest::ScriptUiTest;
 
 TEST_F(ScriptControlsTest, TipWindowClosesWhenTouchedOutside) {
   ASSERT_EQ(run(L, R"(
