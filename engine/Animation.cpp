@@ -1,8 +1,13 @@
 #include "engine/Animation.h"
 #include <cmath>
+#include <tinyxml2.h>
+#include "ResourcesManager/ResourcesManager.h"
 #include "engine/Dictionary.h"
 #include "engine/Factory.h"
 #include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
+#include "support/Assert.h"
+#include "support/Log.h"
 
 namespace eng {
 
@@ -83,5 +88,68 @@ void AnimationCache::addAnimation(Animation* animation, const std::string& name)
 Animation* AnimationCache::animationByName(const std::string& name) const { return m_animations.find(name); }
 void AnimationCache::removeAnimationByName(const std::string& name) { m_animations.remove(name); }
 void AnimationCache::removeAllAnimations() { m_animations.clear(); }
+
+bool AnimationCache::addAnimationsWithPel(const char* path) {
+  PEL_ASSERT(path);
+  if (!path) return false;
+  tinyxml2::XMLDocument document;
+  if (!ResourcesManager::loadXml(path, document)) return false;
+  return addAnimationsWithXml(&document);
+}
+
+bool AnimationCache::addAnimationsWithXml(tinyxml2::XMLDocument* document) {
+  if (!document) return true;
+  SpriteFrameCache* frames = SpriteFrameCache::shared();
+  for (tinyxml2::XMLElement* e = document->FirstChildElement("spritesheets"); e;
+       e = e->NextSiblingElement("spritesheets")) {
+    if (const char* sheet = e->Attribute("Value")) frames->addSpriteFramesWithPel(sheet, false);
+  }
+  float delay = 0;
+  bool loop = false, restore = false;
+  for (tinyxml2::XMLElement* e = document->FirstChildElement("Animations"); e;
+       e = e->NextSiblingElement("Animations")) {
+    // Values that are absent or unreadable keep the previous element's.
+    e->QueryFloatAttribute("delayUnits", &delay);
+    e->QueryBoolAttribute("Loop", &loop);
+    e->QueryBoolAttribute("RestoreOriginalFrame", &restore);
+    const char* name = e->Attribute("Name");
+    if (!name) {
+      Dov::XLogError("animations: an animation without \"Name\" is skipped (line %d)", e->GetLineNum());
+      continue;
+    }
+    std::vector<AnimationFrame*> shown;
+    for (tinyxml2::XMLElement* f = e->FirstChildElement("spriteframe"); f; f = f->NextSiblingElement("spriteframe")) {
+      const char* value = f->Attribute("Value");
+      SpriteFrame* frame = value ? frames->spriteFrameByName(value) : nullptr;
+      if (!frame) {
+        Dov::XLogError("animations: \"%s\" skips the frame \"%s\", which is not cached", name, value ? value : "");
+        continue;
+      }
+      shown.push_back(AnimationFrame::create(frame, 1.0f, nullptr));
+    }
+    if (shown.empty()) {
+      Dov::XLogError("animations: \"%s\" has no cached frames and is skipped", name);
+      continue;
+    }
+    Animation* animation = Animation::create(shown, delay, loop ? Animation::kLoopForever : 1);
+    animation->setRestoreOriginalFrame(restore);
+    addAnimation(animation, name);
+  }
+  return true;
+}
+
+void AnimationCache::removeAnimationsFromXml(const char* path) {
+  PEL_ASSERT(path);
+  tinyxml2::XMLDocument document;
+  if (!path || !ResourcesManager::loadXml(path, document)) return;
+  for (tinyxml2::XMLElement* e = document.FirstChildElement("spritesheets"); e;
+       e = e->NextSiblingElement("spritesheets")) {
+    if (const char* sheet = e->Attribute("Value")) SpriteFrameCache::shared()->removeSpriteFramesFromXml(sheet);
+  }
+  for (tinyxml2::XMLElement* e = document.FirstChildElement("Animations"); e;
+       e = e->NextSiblingElement("Animations")) {
+    if (const char* name = e->Attribute("Name")) removeAnimationByName(name);
+  }
+}
 
 }  // namespace eng

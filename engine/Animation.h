@@ -8,6 +8,10 @@
 #include "engine/NamedObjects.h"
 #include "engine/Object.h"
 
+namespace tinyxml2 {
+class XMLDocument;
+}
+
 namespace eng {
 
 class Dictionary;
@@ -69,6 +73,15 @@ public:
   void removeAnimationByName(const std::string& name);
   void removeAllAnimations();
   unsigned count() const { return m_animations.count(); }
+
+  // Animation sets in the system's XML format: "spritesheets" Value (sheets loaded first) and
+  // "Animations" (Name, delayUnits, Loop, RestoreOriginalFrame, "spriteframe" Value children);
+  // an element lacking delayUnits, Loop or RestoreOriginalFrame keeps the previous element's.
+  // Frames naming no cached sprite frame are skipped, and so is an animation left without any.
+  bool addAnimationsWithPel(const char* path);
+  bool addAnimationsWithXml(tinyxml2::XMLDocument* document);
+  // Removes the set's animations and the frames of every sheet it names.
+  void removeAnimationsFromXml(const char* path);
 
 private:
   AnimationCache() {}

@@ -1,6 +1,8 @@
 #include "engine/Dictionary.h"
 #include <cmath>
 #include <cstdlib>
+#include <tinyxml2.h>
+#include "ResourcesManager/ResourcesManager.h"
 #include "engine/StringObject.h"
 
 namespace eng {
@@ -100,6 +102,39 @@ float Dictionary::floatForKey(const std::string& key, float fallback) const {
   char* end = nullptr;
   float v = std::strtof(text.c_str(), &end);
   return end != text.c_str() && std::isfinite(v) ? v : fallback;
+}
+
+Dictionary* Dictionary::createWithResource(const char* path) {
+  tinyxml2::XMLDocument document;
+  if (!path || !ResourcesManager::loadXml(path, document)) return nullptr;
+  const tinyxml2::XMLElement* plist = document.FirstChildElement("plist");
+  const tinyxml2::XMLElement* dict = plist ? plist->FirstChildElement("dict") : nullptr;
+  if (!dict) return nullptr;
+  Dictionary* dictionary = create();
+  addValueToDictonary(dictionary, dict);
+  return dictionary;
+}
+
+void Dictionary::addValueToDictonary(Dictionary* dictionary, const tinyxml2::XMLElement* element) {
+  if (!dictionary || !element) return;
+  for (const tinyxml2::XMLElement* key = element->FirstChildElement("key"); key;
+       key = key->NextSiblingElement("key")) {
+    const tinyxml2::XMLElement* value = key->NextSiblingElement();
+    if (!value) break;
+    const char* name = key->GetText();
+    const std::string keyText = name ? name : "";
+    const std::string kind = value->Name();
+    if (kind == "dict") {
+      Dictionary* nested = create();
+      addValueToDictonary(nested, value);
+      dictionary->setObject(nested, keyText);
+    } else if ((kind == "true" || kind == "false") && !value->GetText()) {
+      dictionary->setObject(StringObject::create(kind), keyText);
+    } else {
+      const char* text = value->GetText();
+      dictionary->setObject(StringObject::create(text ? text : ""), keyText);
+    }
+  }
 }
 
 }  // namespace eng

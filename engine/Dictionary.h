@@ -6,12 +6,22 @@
 #include <vector>
 #include "engine/Object.h"
 
+namespace tinyxml2 {
+class XMLElement;
+}
+
 namespace eng {
 
 class Dictionary : public Object {
 public:
   enum class KeyKind { None, String, Int };
   static Dictionary* create();  // autoreleased
+  // A property list read through the resources: "plist" > "dict", nested "dict" values as
+  // dictionaries, every other value as the text of its element (<true/> and <false/> as
+  // "true" and "false", other empty elements as ""). Autoreleased; null when unreadable.
+  static Dictionary* createWithResource(const char* path);
+  // Fills the dictionary from the "key" / value pairs of a "dict" element.
+  static void addValueToDictonary(Dictionary* dictionary, const tinyxml2::XMLElement* element);
   Dictionary() {}
   ~Dictionary() override;
 

@@ -44,6 +44,9 @@ public:
   // While running, the layer hears the device keys (keyBackClicked, keyMenuClicked).
   virtual void setKeypadEnabled(bool enabled);
   bool isKeypadEnabled() const { return m_keypadEnabled; }
+  // Kept for the host's sensor feed; this build has no accelerometer input.
+  void setAccelerometerEnabled(bool enabled) { m_accelerometerEnabled = enabled; }
+  bool isAccelerometerEnabled() const { return m_accelerometerEnabled; }
 
   void registerScriptTouchHandler(int handler, bool isMultiTouches = false, int priority = 0,
                                   bool swallowsTouches = false);
@@ -70,6 +73,7 @@ protected:
   bool m_touchEnabled = false;
   bool m_registered = false;
   bool m_keypadEnabled = false;
+  bool m_accelerometerEnabled = false;
   TouchMode m_touchMode = TouchMode::AllAtOnce;
   int m_touchPriority = 0;
   bool m_swallows = true;

@@ -7,6 +7,7 @@
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "support/Assert.h"
 #include "support/Log.h"
 
 namespace eng {
@@ -51,6 +52,21 @@ ParticleSystemQuad* ParticleSystemQuad::createWithDictionary(Dictionary* diction
     return nullptr;
   }
   return autoreleased(p);
+}
+
+ParticleSystemQuad* ParticleSystemQuad::create(const char* file) {
+  ParticleSystemQuad* p = new ParticleSystemQuad;
+  if (!p->initWithFile(file)) {
+    p->release();
+    return nullptr;
+  }
+  return autoreleased(p);
+}
+
+bool ParticleSystemQuad::initWithFile(const char* file) {
+  Dictionary* dictionary = Dictionary::createWithResource(file);
+  PEL_ASSERT(dictionary);
+  return initWithDictionary(dictionary);
 }
 
 ParticleSystemQuad::~ParticleSystemQuad() {

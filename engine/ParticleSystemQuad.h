@@ -24,6 +24,8 @@ public:
   // Autoreleased; null for no particles or a dictionary that does not describe a system.
   static ParticleSystemQuad* createWithTotalParticles(unsigned count);
   static ParticleSystemQuad* createWithDictionary(Dictionary* dictionary);
+  // A property-list file read through the resources; an unreadable file raises the assertion box.
+  static ParticleSystemQuad* create(const char* file);
   ~ParticleSystemQuad() override;
   bool initWithTotalParticles(unsigned count);
   // Keys: maxParticles, duration, particleLifespan(Variance), angle(Variance), speed(Variance),
@@ -32,6 +34,7 @@ public:
   // startColor*, startColorVariance*, finishColor*, finishColorVariance* (Red, Green, Blue,
   // Alpha), blendFuncSource, blendFuncDestination, textureFileName (a texture-cache key).
   bool initWithDictionary(Dictionary* dictionary);
+  bool initWithFile(const char* file);
 
   Texture2D* getTexture() const { return m_texture; }
   void setTexture(Texture2D* texture);

@@ -32,13 +32,17 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rot
   return autoreleased(s);
 }
 
-Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame, bool) {
   if (!frame) return nullptr;
   return createWith<Sprite>(frame);
 }
 
-Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name, bool) {
   return createWithSpriteFrame(name.empty() ? nullptr : SpriteFrameCache::shared()->spriteFrameByName(name));
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const char* name, bool flag) {
+  return name ? createWithSpriteFrameName(std::string(name), flag) : nullptr;
 }
 
 Sprite::Sprite() { m_anchorPoint = Point(0.5f, 0.5f); }

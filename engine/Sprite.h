@@ -21,9 +21,11 @@ public:
   static Sprite* create();
   static Sprite* createWithTexture(Texture2D* texture);  // the whole texture
   static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
-  static Sprite* createWithSpriteFrame(SpriteFrame* frame);
-  // Null, silently, for an empty or unknown name.
-  static Sprite* createWithSpriteFrameName(const std::string& name);
+  // The flags have no effect.
+  static Sprite* createWithSpriteFrame(SpriteFrame* frame, bool flag = false);
+  // Null, silently, for a null, empty or unknown name.
+  static Sprite* createWithSpriteFrameName(const std::string& name, bool flag = false);
+  static Sprite* createWithSpriteFrameName(const char* name, bool flag = false);
   Sprite();
   ~Sprite() override;
 

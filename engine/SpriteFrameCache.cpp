@@ -2,7 +2,11 @@
 #include <cmath>
 #include <cstdlib>
 #include "engine/Dictionary.h"
+#include <tinyxml2.h>
+#include "ResourcesManager/ResourcesManager.h"
 #include "engine/SpriteFrame.h"
+#include "engine/TextureCache.h"
+#include "support/Assert.h"
 #include "support/Log.h"
 
 namespace eng {
@@ -143,6 +147,108 @@ void SpriteFrameCache::removeUnusedSpriteFrames() { m_frames.removeUnused(); }
 void SpriteFrameCache::removeSpriteFrames() {
   m_frames.clear();
   m_loadedFileNames.clear();
+  m_sheetTextures.clear();
+}
+
+bool sheetTexturePath(const std::string& path, std::string* out) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return false;
+  *out = path.substr(0, dot) + ".png";
+  return true;
+}
+
+namespace {
+
+// "{x,y}" as a pair of numbers; anything else reads as (0, 0).
+Point pairAttribute(const tinyxml2::XMLElement* element, const char* name) {
+  Point p;
+  const char* text = element->Attribute(name);
+  if (!text || !pointFromString(text, &p)) return Point();
+  return p;
+}
+
+template <class Visit>
+void forEachTopLevel(tinyxml2::XMLDocument* document, const char* name, Visit visit) {
+  for (tinyxml2::XMLElement* e = document->FirstChildElement(name); e; e = e->NextSiblingElement(name)) visit(e);
+}
+
+}  // namespace
+
+bool SpriteFrameCache::addSpriteFramesWithPel(const char* path, bool flag) {
+  PEL_ASSERT(path);
+  if (!path) return false;
+  if (m_loadedFileNames.count(path)) return true;
+  tinyxml2::XMLDocument document;
+  if (!ResourcesManager::loadXml(path, document)) return false;
+  std::string texturePath;
+  if (!sheetTexturePath(path, &texturePath)) {
+    Dov::XLogError("sprite frames: the sheet \"%s\" names no texture (no extension)", path);
+    return false;
+  }
+  Texture2D* texture = TextureCache::shared()->addImage(texturePath, flag);
+  if (!texture) return false;
+  addSpriteFramesWithXml(&document, texture);
+  m_loadedFileNames.insert(path);
+  m_sheetTextures[path] = texture;
+  return true;
+}
+
+void SpriteFrameCache::addSpriteFramesWithXml(tinyxml2::XMLDocument* document, Texture2D* texture) {
+  if (!document || !texture) return;
+  forEachTopLevel(document, "Frames", [&](tinyxml2::XMLElement* e) {
+    const char* name = e->Attribute("Name");
+    const char* rotate = e->Attribute("Rotate");
+    if (!name || !rotate) {
+      Dov::XLogError("sprite frames: a frame without %s is skipped (line %d)", name ? "\"Rotate\"" : "\"Name\"",
+                     e->GetLineNum());
+      return;
+    }
+    if (m_frames.find(name)) return;
+    const Point pos = pairAttribute(e, "Pos");
+    const Point size = pairAttribute(e, "Size");
+    const Size original(size.x, size.y);
+    addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(pos.x, pos.y, size.x, size.y),
+                                                  std::string(rotate) == "true", Point(), original),
+                   name);
+  });
+}
+
+void SpriteFrameCache::removeSpriteFramesFromXml(const char* path) {
+  if (!path || !m_loadedFileNames.count(path)) return;
+  tinyxml2::XMLDocument document;
+  if (!ResourcesManager::loadXml(path, document)) return;
+  // A property list recorded under this path has no texture here and no "Frames" elements.
+  auto sheet = m_sheetTextures.find(path);
+  if (sheet != m_sheetTextures.end() && sheet->second) removeSpriteFramesFromXml(&document, sheet->second.get());
+  m_sheetTextures.erase(path);
+  m_loadedFileNames.erase(path);
+}
+
+void SpriteFrameCache::removeSpriteFramesFromXml(tinyxml2::XMLDocument* document, Texture2D* texture) {
+  if (!document) return;
+  std::vector<std::string> names;
+  forEachTopLevel(document, "Frames", [&](tinyxml2::XMLElement* e) {
+    const char* name = e->Attribute("Name");
+    SpriteFrame* frame = name ? m_frames.find(name) : nullptr;
+    if (frame && (!texture || frame->getTexture() == texture)) names.push_back(name);
+  });
+  for (const std::string& name : names) m_frames.remove(name);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const char* path) {
+  if (!path || m_loadedFileNames.count(path)) return;
+  Dictionary* dictionary = Dictionary::createWithResource(path);
+  if (!dictionary) return;
+  std::string texturePath;
+  if (!textAt(dictAt(dictionary, "metadata"), "textureFileName", &texturePath) &&
+      !sheetTexturePath(path, &texturePath)) {
+    Dov::XLogError("sprite frames: the property list \"%s\" names no texture", path);
+    return;
+  }
+  Texture2D* texture = TextureCache::shared()->addImage(texturePath);
+  if (!texture) return;
+  addSpriteFramesWithDictionary(dictionary, texture);
+  m_loadedFileNames.insert(path);
 }
 
 }  // namespace eng

@@ -6,11 +6,18 @@
 // 3 gives "textureRect", "spriteOffset", "spriteSourceSize", "textureRotated". Values are
 // text (as property lists are read); an entry whose rectangle does not read is skipped.
 #pragma once
+#include <map>
 #include <set>
 #include <string>
 #include "engine/Geometry.h"
 #include "engine/NamedObjects.h"
 #include "engine/SpriteFrame.h"
+#include "engine/Texture2D.h"
+#include "engine/WeakRef.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+}
 
 namespace eng {
 
@@ -33,6 +40,20 @@ public:
   void removeSpriteFramesFromTexture(Texture2D* texture);
   void removeUnusedSpriteFrames();  // frames only the cache holds
   void removeSpriteFrames();
+
+  // Sheets in the system's XML format: top-level "Frames" elements (Name, Pos "{x,y}",
+  // Size "{w,h}", Rotate "true"), drawn from the texture at the sheet's path with ".png" in
+  // place of its last extension. A sheet is read once; the first frame of a name stays.
+  // The flag goes to the texture load, where it has no effect.
+  bool addSpriteFramesWithPel(const char* path, bool flag = false);
+  void addSpriteFramesWithXml(tinyxml2::XMLDocument* document, Texture2D* texture);
+  // Removes the frames a loaded sheet added (frames of the same name from other sheets stay).
+  void removeSpriteFramesFromXml(const char* path);
+  // Removes the named frames that are cached; with a texture, only those drawn from it.
+  void removeSpriteFramesFromXml(tinyxml2::XMLDocument* document, Texture2D* texture = nullptr);
+  // A property-list file of the engine's frame formats, read through the resources; its
+  // texture is "metadata"."textureFileName" or the path with ".png" in place of its extension.
+  void addSpriteFramesWithFile(const char* path);
   unsigned count() const { return m_frames.count(); }
 
   // Files whose frames were loaded (exact comparison); the file loaders fill it.
@@ -42,7 +63,12 @@ private:
   SpriteFrameCache() {}
   NamedObjects<SpriteFrame> m_frames;
   std::set<std::string> m_loadedFileNames;
+  // The texture each loaded XML sheet drew from; not kept alive (its frames keep it).
+  std::map<std::string, WeakRef<Texture2D>> m_sheetTextures;
 };
+
+// The sheet's path up to its last '.', then ".png"; false when the path has no '.'.
+bool sheetTexturePath(const std::string& path, std::string* out);
 
 // "{x,y}" and "{{x,y},{w,h}}" as in property lists; false when the text is not of that form.
 bool pointFromString(const std::string& text, Point* out);

@@ -40,15 +40,6 @@ GLFormat glFormat(PixelFormat f) {
   return {GL_RGBA, GL_UNSIGNED_BYTE};
 }
 
-// GL's rows start at multiples of the unpack alignment; ours are packed, so the alignment
-// must divide the row length or GL reads past each row (and past the end of the data).
-GLint unpackAlignment(size_t rowBytes) {
-  if (rowBytes % 8 == 0) return 8;
-  if (rowBytes % 4 == 0) return 4;
-  if (rowBytes % 2 == 0) return 2;
-  return 1;
-}
-
 std::vector<uint8_t> convertRGBA(const uint8_t* rgba, size_t pixels, PixelFormat to) {
   std::vector<uint8_t> out(pixels * Texture2D::bitsPerPixel(to) / 8);
   for (size_t i = 0; i < pixels; ++i) {
@@ -97,6 +88,13 @@ size_t Texture2D::dataSize(PixelFormat format, unsigned pixelsWide, unsigned pix
 
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { g_defaultAlphaFormat = format; }
 PixelFormat Texture2D::defaultAlphaPixelFormat() { return g_defaultAlphaFormat; }
+
+int unpackAlignment(size_t rowBytes) {
+  if (rowBytes % 8 == 0) return 8;
+  if (rowBytes % 4 == 0) return 4;
+  if (rowBytes % 2 == 0) return 2;
+  return 1;
+}
 
 bool Texture2D::initWithData(const void* data, size_t dataLength, PixelFormat format, unsigned pixelsWide,
                              unsigned pixelsHigh, const Size& contentSizeInPixels) {

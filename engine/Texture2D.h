@@ -16,6 +16,10 @@ struct PelImageInfo;
 namespace eng {
 
 class GLProgram;
+
+// GL's rows start at multiples of the unpack alignment; packed rows need an alignment that
+// divides the row length, or GL reads past each row (and past the end of the data).
+int unpackAlignment(size_t rowBytes);
 class Image;
 
 enum class PixelFormat { RGBA8888 = 0, RGB888 = 1, RGB565 = 2, A8 = 3 };

@@ -113,6 +113,14 @@ TEST_F(ScriptSuite, FontsAndTextDelegates) {
   EXPECT_EQ(runFile("Text.lua"), "PASS\n");
 }
 
+TEST_F(ScriptSuite, Screens) {
+  bundle({{"ui/main.json", R"({"ProjectInfo":{"Name":"Main","Width":480,"Height":320},
+            "Elements":[{"Name":"title","Type":"Node","BaseProperty":{"Position":{"Orientate":8,"x":-10,"y":10},
+            "ContentSize":{"Width":5,"Height":5},"AnchorPoint":{"x":0,"y":0},"Tag":7,"Visible":true}}]})"},
+          {"ui/broken.json", R"({"ProjectInfo":{"Width":1}})"}});
+  EXPECT_EQ(runFile("Screens.lua"), "PASS\n");
+}
+
 // Every constant in its table with its value, from the list of registrations (table, name,
 // value, the class it follows); each table holds no other numbers.
 TEST_F(ScriptSuite, EveryConstantInItsTable) {
