@@ -50,6 +50,7 @@ public:
   void SetTextColor(const eng::Color3B& color);
   void SetStrokerColor(const eng::Color3B& color) { m_strokerColor = color; }
   void setStrokerEnabled(bool enabled) { m_stroker = enabled; }
+  bool isStrokerEnabled() const { return m_stroker; }
   void setWarppedEnabled(bool enabled) { m_wrap = enabled; }
   void setSingleLineEnabled(bool enabled) { m_singleLine = enabled; }
   void setTextAlignment(int hAlign, int vAlign) {
@@ -60,6 +61,7 @@ public:
     m_maxSize = size;
     m_sizeToContent = sizeToContent;
   }
+  const eng::Size& getMaxSize() const { return m_maxSize; }
   void OpenCheckFilter() { m_filter = true; }
   bool SetText(const char* text);
   bool SetText(const String& text);

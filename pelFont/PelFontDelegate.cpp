@@ -9,29 +9,9 @@
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/StringObject.h"
+#include "pelFont/MarkupScan.h"
 #include "support/Log.h"
 #include "support/StringHelper_.h"
-
-namespace {
-
-// Up to six hexadecimal digits; anything else ends the number.
-uint32_t readHexColor(const std::string& text) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < text.size() && i < 6; ++i) {
-    const char c = text[i];
-    int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else break;
-    value = value * 16 + static_cast<uint32_t>(digit);
-  }
-  return value;
-}
-
-uint32_t channel(const std::string& text) { return static_cast<uint32_t>(std::strtol(text.c_str(), nullptr, 10)) & 0xFF; }
-
-}  // namespace
 
 PelFontDelegate* PelFontDelegate::create() {
   PelFontDelegate* delegate = new PelFontDelegate;
@@ -51,40 +31,24 @@ void PelFontDelegate::PraseStringCode(const char* text, String& out, PelFontElem
 }
 
 void PelFontDelegate::Prase(const std::string& text, String& out, PelFontElementList* label, int depth) {
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    const size_t hash = text.find('#', pos);
-    const size_t stop = hash == std::string::npos ? text.size() : hash;
-    if (stop > pos) out += String::createWithUtf8(text.substr(pos, stop - pos).c_str());
-    if (hash == std::string::npos) return;
+  markup::walk(text, out, [&](size_t hash) {
     ElementContent element;
     size_t end = 0;
-    if (PraseElement(text, hash + 1, element, &end)) {
-      WriteElement(element, out, label, depth);
-      pos = end;
-    } else {
-      pos = hash + 1;  // the '#' alone goes; the rest reads as text
-    }
-  }
+    if (!PraseElement(text, hash + 1, element, &end)) return std::string::npos;
+    WriteElement(element, out, label, depth);
+    return end;
+  });
 }
 
 bool PelFontDelegate::PraseElement(const std::string& text, size_t start, ElementContent& element, size_t* end) {
-  if (start >= text.size() || text[start] != '<') return false;
-  const size_t close = text.find('>', start + 1);
-  if (close == std::string::npos) return false;
-  const std::string name = text.substr(start + 1, close - start - 1);
-  element.type = getElementType(name);
-  if (element.type == ElementType_None) return false;
+  markup::Scanned scanned;
+  if (!markup::scanElement(text, start, getElementType, [](int type) { return type == ElementType_Reset; },
+                           &scanned))
+    return false;
+  element.type = scanned.type;
   element.values.clear();
-  if (element.type == ElementType_Reset) {
-    *end = close + 1;
-    return true;
-  }
-  const std::string closing = "</" + name + ">";
-  const size_t tail = text.find(closing, close);
-  if (tail == std::string::npos) return false;
-  PraseValues(text.substr(close + 1, tail - close - 1), element.values);
-  *end = tail + closing.size();
+  if (element.type != ElementType_Reset) PraseValues(scanned.values, element.values);
+  *end = scanned.end;
   return true;
 }
 
@@ -111,13 +75,11 @@ int PelFontDelegate::getElementType(const std::string& name) {
 void PelFontDelegate::WriteElement(const ElementContent& element, String& out, PelFontElementList* label, int depth) {
   const std::vector<std::string>& v = element.values;
   switch (element.type) {
-    case ElementType_Color:
-      if (v.size() == 1) {
-        out += static_cast<CEGUI::utf32>(kMarkupColor + readHexColor(v[0]));
-      } else if (v.size() >= 3) {
-        out += static_cast<CEGUI::utf32>(kMarkupColor + (channel(v[0]) << 16) + (channel(v[1]) << 8) + channel(v[2]));
-      }  // two values name no colour
+    case ElementType_Color: {
+      uint32_t rgb;
+      if (markup::rgbOf(v, &rgb)) out += static_cast<CEGUI::utf32>(kMarkupColor + rgb);  // two values name none
       break;
+    }
     case ElementType_Reset: out += static_cast<CEGUI::utf32>(kMarkupReset); break;
     case ElementType_Image: {
       eng::SpriteFrame* frame = v.empty() ? nullptr : getImage(v[0].c_str());
@@ -206,16 +168,7 @@ void PelFontDelegate::InitFilter(const char* path) {
   }
 }
 
-bool PelFontDelegate::replaceBanned(String& text) const {
-  bool replaced = false;
-  for (const String& word : m_filter) {
-    const String::size_type at = text.find(word);
-    if (at == String::npos) continue;
-    text.replace(at, word.length(), word.length(), static_cast<CEGUI::utf32>('*'));
-    replaced = true;
-  }
-  return replaced;
-}
+bool PelFontDelegate::replaceBanned(String& text) const { return markup::starFirst(text, m_filter); }
 
 bool PelFontDelegate::CheckFilter(const char* text) {
   if (!text || !*text) return false;

@@ -16,7 +16,11 @@ run_suite() {
 
 export ZOR_QUIET_LOG=1
 run_suite build
+# Thread-local storage is not scanned for roots: with the GL driver's dynamic TLS the leak checker's
+# tracer crashes at exit (a sanitizer runtime fault). Unscanned roots can only add reports, which
+# tests/lsan.supp narrows to the loader's own TLS-held bookkeeping.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=use_tls=0:suppressions=$PWD/tests/lsan.supp \
   run_suite build-asan -DZOR_SANITIZE=ON -DZOR_BUILD_BENCH=OFF
 echo "all tests passed (plain and sanitized)"
 bash scripts/fuzz.sh

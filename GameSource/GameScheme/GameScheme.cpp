@@ -40,7 +40,7 @@ void GameSchemeHelper::setCacheHook(CacheHook hook) { g_cacheHook = hook ? hook 
 void GameSchemeHelper::defaultCacheHook(ResourceItemType type, const std::string& path, bool load) {
   // Textures stay in the texture cache once loaded; sheets and animation sets come with the
   // caches' file loaders.
-  if (type == ResourceItem_Texture && load) eng::TextureCache::shared()->addImage(path);
+  if (type == ResourceItem_Texture && load) eng::TextureCache::shared()->addImage(path, false);
 }
 
 int GameSchemeHelper::find(const char* path, ResourceItemType type) const {

@@ -1,6 +1,14 @@
 #include "GameSource/GameScheme/GameSchemeFactories.h"
 #include <string>
 #include "GameUI/GUILayer.h"
+#include "GameUI/ProgressBar.h"
+#include "GameUI/ZorButton.h"
+#include "GameUI/ZorComboBox.h"
+#include "GameUI/ZorSlider.h"
+#include "GameUI/ZorSpriteBatch.h"
+#include "GameUI/ZorSpriteJoint.h"
+#include "GameUI/ZorStackedView.h"
+#include "GameUI/ZorSwitch.h"
 #include "GameUI/ListView/ListView.h"
 #include "GameUI/ZorDragControl.h"
 #include "GameUI/ZorTimer.h"
@@ -18,6 +26,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
+#include "pelFont/LabelPelBFont.h"
 #include "pelFont/LabelPelFont.h"
 #include "support/Log.h"
 #include "support/ScreenHelper.h"
@@ -310,6 +319,178 @@ eng::Node* createZorTimer(Props& p, const Json::Value&) {
   return ZorTimer::createZorTimer(interval, static_cast<uint32_t>(repeat), delay);
 }
 
+// The kit's composite controls: panel and picture sizes default to 100 x 100.
+eng::Size panelSize(const Json::Value& element) {
+  const Json::Value& size = L::member(L::member(element, "BaseProperty"), "ContentSize");
+  return size.isObject() ? L::getSize(size) : eng::Size(100, 100);
+}
+
+eng::Node* createStackedView(Props& p, const Json::Value&) {
+  const std::string background = p.text("BackGround");
+  const eng::Size size = p.size("FrameSize");
+  const int mode = p.ranged("Type", MovePageType_None, MovePageType_V);
+  if (!p.ok) return nullptr;
+  return CZorStackedView::create(mode, background.c_str(), size);
+}
+
+eng::Node* createZorSlider(Props& p, const Json::Value&) {
+  const std::string background = p.text("BackGroundSprite");
+  const std::string progress = p.text("ProgressSprite");
+  const std::string thumb = p.text("ThumbSprite");
+  if (!p.ok) return nullptr;
+  CZorSlider* slider = missing(CZorSlider::createWithSpriteFrameName(background.c_str(), progress.c_str(), thumb.c_str()),
+                               p.element, "no such slider frame");
+  if (!slider) return nullptr;
+  slider->setEnabled(p.flag("Enable"));
+  slider->setMinimumValue(p.real("MinimumValue"));
+  slider->setMaximumValue(p.real("MaximumValue"));
+  slider->setLeftOffset(p.real("LeftOffset"));
+  slider->setRightOffset(p.real("RightOffset"));
+  slider->setTouchPriority(-5);
+  return slider;
+}
+
+eng::Node* createZorSwitch(Props& p, const Json::Value&) {
+  const std::string background = p.text("BackGroundSprite");
+  const std::string thumb = p.text("ThumbSprite");
+  if (!p.ok) return nullptr;
+  CZorSwitch* button =
+      missing(CZorSwitch::createWithSpriteFrameName(background.c_str(), thumb.c_str()), p.element, "no such switch frame");
+  if (!button) return nullptr;
+  button->setEnabled(p.flag("Enable"));
+  button->setOnSide(p.flag("OnIsRightSide"));
+  button->setLeftOffset(p.real("LeftOffset"));
+  button->setRightOffset(p.real("RightOffset"));
+  return button;
+}
+
+eng::Node* createZorSpriteBatch(Props& p, const Json::Value& element) {
+  const int type = p.ranged("BatchType", ZorSpriteBatch_List, ZorSpriteBatch_Pos);
+  const int kind = p.ranged("BatchChildType", ZorSpriteBatchChild_Nor, ZorSpriteBatchChild_9Sprite);
+  const std::string picture = p.text("SpriteName");
+  const eng::Size cell = p.size("CellSize");
+  const eng::Point offset = type == ZorSpriteBatch_Table ? p.point("TableOffset") : eng::Point(-1, -1);
+  const eng::Size piece = kind == ZorSpriteBatchChild_9Sprite ? p.size("SpriteSize") : eng::Size();
+  const eng::Rect insets = kind == ZorSpriteBatchChild_9Sprite ? p.rect("CapInsets") : eng::Rect();
+  const eng::Size size = panelSize(element);
+  if (!p.ok || !sizeInRange(size, "ContentSize")) return nullptr;
+  ZorSpriteBatch* batch = ZorSpriteBatch::create(size, cell);
+  if (!batch) return nullptr;
+  batch->SetTyped(static_cast<uint8_t>(type), static_cast<uint8_t>(kind), offset);
+  batch->CalculateSize();
+  if (!missing(batch->CreateSpriteBatch(p.flag("IsTexture"), picture.c_str()) ? batch : nullptr, p.element,
+               "no such picture"))
+    return nullptr;
+  batch->AddCell(piece, insets, eng::Point());
+  return batch;
+}
+
+eng::Node* createZorSpriteJoint(Props& p, const Json::Value& element) {
+  const int type = p.ranged("SpriteType", ZorSpriteType2H, ZorSpriteType9);
+  const std::string frame = p.text("SpriteName");
+  const eng::Rect insets = type == ZorSpriteType9 ? p.rect("CapInsets") : eng::Rect();
+  const eng::Size size = panelSize(element);
+  if (!p.ok || !sizeInRange(size, "ContentSize")) return nullptr;
+  return missing(ZorSpriteJoint::create(static_cast<uint8_t>(type), frame.c_str(), size, insets), p.element,
+                 "no such sprite frame");
+}
+
+eng::Node* createBmpLabel(Props& p, const Json::Value&) {
+  const std::string text = p.text("Text");
+  const std::string font = p.text("FontFilePath");
+  const eng::Size maxSize = p.size("MaxSize");
+  int horizontal = 0, vertical = 0;
+  if (!alignment(p, &horizontal, &vertical) || !p.ok) return nullptr;
+  return missing(LabelPelBFont::create(text.c_str(), font.c_str(), horizontal, vertical, p.flag("Warpped"), maxSize,
+                                       p.flag("AutoSize")),
+                 p.element, "no such bitmap font");
+}
+eng::Node* createProgressBar(Props& p, const Json::Value&) {
+  const std::string image = p.text("Image");
+  const std::string background = p.text("Backgroud");
+  const int type = p.ranged("Type", 0, 1);
+  if (!p.has("Midpoint")) p.fail("Midpoint", "missing");
+  const eng::Point midpoint = p.point("Midpoint");
+  if (!p.ok) return nullptr;
+  CProgressBar* bar = CProgressBar::create(image.c_str(), background.c_str(), p.flag("BGDown"));
+  if (!bar) return nullptr;
+  bar->setType(type);
+  bar->setPercentage(p.real("Percentage"));
+  bar->setReverseProgress(p.flag("Reverse"));
+  bar->setMidpoint(midpoint);
+  return bar;
+}
+
+// One state object of a counter button; false (logged) when it cannot be set.
+bool buttonState(CZorButton* button, int state, Props& p, const Json::Value& s) {
+  const std::string frame = p.text("Frame", &s);
+  const int type = L::getInt(s, "Type");
+  if (!p.ok) return false;
+  switch (type) {
+    case ButtonStateType_Label:
+    case ButtonStateType_PelLabel: {
+      const std::string font = p.text("Font", &s);
+      const std::string text = p.text("Text", &s);
+      const int size = p.ranged("FontSize", 1, kMaxFontSize, &s);
+      if (!p.ok) return false;
+      const eng::Color3B color = rgb(L::getColor("Color", s));
+      if (type == ButtonStateType_Label) return button->SetStateLabel(state, frame.c_str(), font.c_str(), size, text.c_str(), color);
+      return button->SetStatePelLabel(state, frame.c_str(), font.c_str(), size, text.c_str(), color,
+                                      rgb(L::getColor("ColorStroker", s)));
+    }
+    case ButtonStateType_BmpLabel:
+      Dov::XLogError("screen element %s: bitmap-label button states are not built yet", p.element);
+      return true;
+    case ButtonStateType_Sprite:
+      return button->SetStateSprite(state, frame.c_str());
+    default:
+      return true;
+  }
+}
+
+eng::Node* createPelButton(Props& p, const Json::Value& element) {
+  const std::string background = p.text("BackGround");
+  const eng::Size frameSize = p.has("FramSize") ? p.size("FramSize") : eng::Size();
+  const bool counter = p.flag("IsUsedNumber");
+  const std::string counterFrame = counter ? p.text("NumberFrame") : std::string();
+  const eng::Point counterAt = p.has("NumberPos") ? p.point("NumberPos") : eng::Point();
+  const eng::Size size = contentSize(element);
+  if (!p.ok || !sizeInRange(size, "ContentSize")) return nullptr;
+  const bool framed = frameSize.width != 0 && frameSize.height != 0;
+  CZorButton* button = nullptr;
+  if (background.empty()) {
+    const eng::Size s = framed ? frameSize : size;
+    button = CZorButton::create(eng::Node::create(), s);
+  } else {
+    button = framed ? CZorButton::create(background.c_str(), frameSize) : CZorButton::create(background.c_str());
+  }
+  if (!missing(button, p.element, "no such background frame")) return nullptr;
+  if (counter) button->SetCounter(counterFrame.c_str(), counterAt, 0);
+  button->EnableCheckBox(p.flag("IsCheckBtn"));
+  button->EnableZoomTouchDown(p.flag("IsZoomBtn"));
+  const char* const states[] = {"Normal", "Down", "Disable", "Select"};
+  for (int i = 0; i < 4; ++i) {
+    const Json::Value& s = p.sub(states[i]);
+    if (s.isNull()) continue;
+    if (!s.isObject()) {
+      p.fail(states[i], "not an object");
+      return nullptr;
+    }
+    if (!buttonState(button, i, p, s) && !p.ok) return nullptr;
+  }
+  return button;
+}
+
+eng::Node* createComBox(Props& p, const Json::Value&) {
+  const char* const keys[] = {"BackGround", "ButtonNormal", "ButtonDisable", "TableBG", "SrollBaBG", "Select", "FontName"};
+  std::string v[7];
+  for (int i = 0; i < 7; ++i) v[i] = p.text(keys[i]);
+  const eng::Size size = p.size("Size");
+  const int fontSize = p.ranged("FontSize", 1, kMaxFontSize);
+  if (!p.ok) return nullptr;
+  return CZorComboBox::create(v[0].c_str(), size, v[1].c_str(), v[2].c_str(), v[3].c_str(), v[4].c_str(), v[5].c_str(),
+                              v[6].c_str(), fontSize);
+}
 using Build = eng::Node* (*)(Props&, const Json::Value& element);
 
 struct Factory {
@@ -332,21 +513,21 @@ const Factory kFactories[L::ElementType_Max] = {
     {"LabelProperty", createLabel},                  // Label
     {"PelLabelProperty", createPelLabel},            // PelLabel
     {"ListViewProperty", createListView},            // ListView
-    {"ProgressBar", nullptr},                        // ProgressBar
-    {"PelButtonProperty", nullptr},                  // PelButton
+    {"ProgressBar", createProgressBar},                        // ProgressBar
+    {"PelButtonProperty", createPelButton},                  // PelButton
     {"GUILayerProperty", createGUILayer},            // GUILayer
     {"ZorWindow", createZorWindow},                  // ZorWindow
     {"Scale9SpriteProperty", createScale9Sprite},    // Scale9Sprite
-    {"BmpLabelProperty", nullptr},                   // BmpLabel
-    {"ZorComBox", nullptr},                          // ZorComBox
+    {"BmpLabelProperty", createBmpLabel},                   // BmpLabel
+    {"ZorComBox", createComBox},                          // ZorComBox
     {"ZorTabBar", nullptr},                          // ZorTabBar
-    {"ZorStackedView", nullptr},                     // ZorStackedView
+    {"ZorStackedView", createStackedView},                     // ZorStackedView
     {nullptr, createZorDrag},                        // ZorDrag
-    {"ZorSlider", nullptr},                          // ZorSlider
-    {"ZorSwitch", nullptr},                          // ZorSwitch
+    {"ZorSlider", createZorSlider},                          // ZorSlider
+    {"ZorSwitch", createZorSwitch},                          // ZorSwitch
     {"ZorTimer", createZorTimer},                    // ZorTimer
-    {"ZorSpriteBatch", nullptr},                     // ZorSpriteBatch
-    {"ZorSpriteJoint", nullptr},                     // ZorSpriteJoint
+    {"ZorSpriteBatch", createZorSpriteBatch},                     // ZorSpriteBatch
+    {"ZorSpriteJoint", createZorSpriteJoint},                     // ZorSpriteJoint
 };
 
 }  // namespace

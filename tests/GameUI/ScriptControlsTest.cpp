@@ -1,6 +1,10 @@
 // The controls as a game script drives them: built and wired in Lua through the generated
 // bindings, touched through the engine's dispatcher.
 #include "GameUI/ZorSpriteBatch.h"
+#include "GameUI/ZorStackedView.h"
+#include "GameUI/ZorTabBar.h"
+#include "fixtures/MemoryResources.h"
+#include "fixtures/PelfFiles.h"
 #include "GameUI/ZorSpriteJoint.h"
 #include "GameUI/ZorSwitch.h"
 #include "GameUI/ZorSlider.h"
@@ -247,5 +251,35 @@ TEST_F(ScriptPicturesTest, StackedViewFromTheScripts) {
   EXPECT_EQ(eval(L, "tostring(a:isVisible()) .. ' ' .. tostring(b:isVisible()) .. ' ' .. tostring(v:getLayer(1) == a)"),
             "false true true");
   EXPECT_EQ(eval(L, "v:getLayer(3)"), "nil");
+}
+}  // namespace
+
+namespace {
+TEST_F(ScriptPicturesTest, TabBarFromTheScripts) {
+  zortest::MemoryResources* resources = zortest::MemoryResources::install();
+  zortest::PelfFont font;
+  font.glyphs = {{'A', 0, 0, 0, 4, 4, 0, 0, 0, 0, 5}};
+  resources->files["font/an_huang_zhengchang.pelf"] = zortest::writePelf(font);
+  eng::SpriteFrameCache::shared()->addSpriteFrame(uitest::blankFrame(120, 12), "strip");
+  ASSERT_EQ(run(L, R"(
+    b = CZorTabBar:create(eng.Size(0, 0), 'strip', 'cell', 'thumb', 'any.pelf')
+    for i = 1, 3 do b:addItem(i * 10, 'A', i ~= 3) end
+    b:RegisterControlHandle(TabBarSelectChange, function(id) got = id end)
+    v = CZorStackedView:create(MovePageType_None, 'cell', eng.Size(0, 0))
+    page = eng.Node:create()
+    v:addLayer(20, page)
+    b:setAssociateStackedView(v)
+    scene:addChild(b)
+    b:setCurrentTab(20)
+  )"), "");
+  EXPECT_EQ(eval(L, "got .. ' ' .. b:getCurrentTab() .. ' ' .. tostring(page:isVisible())"), "20 20 true");
+  tap(30, 6);  // the third tab is disabled
+  EXPECT_EQ(eval(L, "b:getCurrentTab() .. ' ' .. tostring(b:itemEnabled(30))"), "20 false");
+  tap(6, 6);
+  EXPECT_EQ(eval(L, "got .. ' ' .. tostring(b:getTabItemNode(10) ~= nil) .. ' ' .. tostring(b:getTabItemNode(5))"),
+            "10 true nil");
+  ASSERT_EQ(run(L, "b:removeAllItem()"), "");
+  EXPECT_EQ(eval(L, "b:getCurrentTab()"), "-1");
+  zortest::MemoryResources::uninstall();
 }
 }  // namespace

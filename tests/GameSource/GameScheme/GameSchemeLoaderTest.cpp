@@ -7,6 +7,7 @@
 #include <json/reader.h>
 #include "GameSource/GameScheme/GameScheme.h"
 #include "GameSource/GameScheme/GameSchemeLoader.h"
+#include "GameSource/GameScheme/SchemeSamples.h"
 #include "GameUI/UiFixture.h"
 #include "engine/MessageBox.h"
 #include "engine/SpriteFrameCache.h"
@@ -53,11 +54,8 @@ protected:
     UiTest::TearDown();
   }
   static Json::Value parse(const std::string& text) {
-    Json::Value v;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &v, &errors)) << text;
+    Json::Value v = schemetest::parse(text);
+    EXPECT_FALSE(v.isNull()) << text;
     return v;
   }
   static CGameScheme* build(const std::string& text) { return CGameSchemeLoader::loadScheme(parse(text), nullptr); }

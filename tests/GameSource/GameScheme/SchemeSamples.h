@@ -2,9 +2,21 @@
 // the frames, font and animation it names; the loader tests and the fuzz target's seeds
 // start from it.
 #pragma once
+#include <memory>
 #include <string>
+#include <json/reader.h>
 
 namespace schemetest {
+
+// A JSON text the test wrote; a null value when it does not parse.
+inline Json::Value parse(const std::string& text) {
+  Json::Value v;
+  Json::CharReaderBuilder builder;
+  std::string errors;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  if (!reader->parse(text.data(), text.data() + text.size(), &v, &errors)) return Json::Value();
+  return v;
+}
 
 // Frames "f.png" and "bar.png", animation "walk", font "sans".
 inline std::string everyElementScreen() {

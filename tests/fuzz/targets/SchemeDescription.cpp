@@ -1,0 +1,59 @@
+// Screen descriptions through the loader: the input is parsed as JSON and, when it parses,
+// built into a screen with its nodes and then dropped. The frames, animation and font the
+// sample names exist, so the factories get past their lookups.
+#include "GameSource/GameScheme/GameScheme.h"
+#include "GameSource/GameScheme/GameSchemeLoader.h"
+#include "GameSource/GameScheme/SchemeSamples.h"
+#include "engine/Animation.h"
+#include "engine/Director.h"
+#include "engine/GLView.h"
+#include "engine/ReleasePool.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Texture2D.h"
+#include "fuzz/FuzzTarget.h"
+#include "support/JsonDictionary.h"
+
+namespace {
+
+zorfuzz::Seeds seeds() {
+  return {
+      schemetest::everyElementScreen(),
+      R"({"ProjectInfo":{"Name":"S","Width":0,"Height":0},"Elements":[{"Name":"m","Type":"menu","MenuProperty":{},
+          "ChildElements":[{"Name":"b","Type":"Button","BaseProperty":{"ContentSize":{},"AnchorPoint":{}},
+          "ButtonProperty":{"NormalFrame":"f.png","SelectedFrame":"f.png","DisabledFrame":"f.png"}}]}]})",
+      R"({"ProjectInfo":{"Name":1},"Elements":{"a":[]},"UsedResource":{"Textrue":[1,"t.png"]}})",
+  };
+}
+
+void setUp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  eng::GLView* view = eng::GLView::shared();
+  view->setFrameSize(480, 320);
+  view->setDesignResolutionSize(480, 320, eng::ResolutionPolicy::ExactFit);
+  eng::Director::shared()->setOpenGLView(view);
+  GameSchemeHelper::setCacheHook([](ResourceItemType, const std::string&, bool) {});
+  eng::Texture2D* texture = new eng::Texture2D;
+  for (const char* name : {"f.png", "bar.png"})
+    eng::SpriteFrameCache::shared()->addSpriteFrame(eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, 8, 8)),
+                                                    name);
+  texture->release();
+  eng::AnimationCache::shared()->addAnimation(
+      eng::Animation::createWithSpriteFrames({eng::SpriteFrameCache::shared()->spriteFrameByName("f.png")}, 0.1f),
+      "walk");
+  eng::ReleasePool::current().drain();
+}
+
+void one(const uint8_t* data, size_t size) {
+  setUp();
+  JsonDictionary description;
+  std::string errors;
+  if (description.Parse(reinterpret_cast<const char*>(data), size, false, errors))
+    CGameSchemeLoader::loadScheme(description, nullptr);
+  eng::ReleasePool::current().drain();
+}
+
+}  // namespace
+
+ZOR_FUZZ_TARGET(SchemeDescription, seeds, one)
