@@ -9,6 +9,7 @@
 #include "engine/LabelSystemFont.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
+#include "pelFont/LabelPelBFont.h"
 #include "pelFont/LabelPelFont.h"
 
 namespace {
@@ -133,6 +134,11 @@ bool CZorButton::SetStatePelLabel(int state, const char* frame, const char* font
   bool done = SetState(state, ButtonStateType_PelLabel, withFrame(frame, label));
   label->release();  // the factory's reference: the visual keeps its own
   return done;
+}
+
+bool CZorButton::SetStateBmpLabel(int state, const char* frame, const char* fontPath, const char* text) {
+  LabelPelBFont* label = LabelPelBFont::create(text ? text : "", fontPath, 1, 1, false, eng::Size(30, 20), true);
+  return label && SetState(state, ButtonStateType_BmpLabel, withFrame(frame, label));
 }
 
 bool CZorButton::SetStateSprite(int state, const char* frame) { return SetStateSprite(state, zorui::frameSprite(frame)); }

@@ -90,6 +90,7 @@ public:
                      const eng::Color3B& color);
   bool SetStatePelLabel(int state, const char* frame, const char* fontName, int fontSize, const char* text,
                         const eng::Color3B& color, const eng::Color3B& strokeColor);
+  bool SetStateBmpLabel(int state, const char* frame, const char* fontPath, const char* text);
   bool SetStateSprite(int state, const char* frame);
   bool SetStateSprite(int state, eng::Sprite* sprite);
   bool SetStateTextSprite(int state, const char* frame);

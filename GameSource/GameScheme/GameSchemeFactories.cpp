@@ -9,6 +9,7 @@
 #include "GameUI/ZorSpriteJoint.h"
 #include "GameUI/ZorStackedView.h"
 #include "GameUI/ZorSwitch.h"
+#include "GameUI/ZorTabBar.h"
 #include "GameUI/ListView/ListView.h"
 #include "GameUI/ZorDragControl.h"
 #include "GameUI/ZorTimer.h"
@@ -491,6 +492,17 @@ eng::Node* createComBox(Props& p, const Json::Value&) {
   return CZorComboBox::create(v[0].c_str(), size, v[1].c_str(), v[2].c_str(), v[3].c_str(), v[4].c_str(), v[5].c_str(),
                               v[6].c_str(), fontSize);
 }
+eng::Node* createTabBar(Props& p, const Json::Value&) {
+  const char* const keys[] = {"BackGround", "StateNormal", "StateSelect", "StateDisable", "FontFilePath", "LeftBar", "RightBar"};
+  std::string v[7];
+  for (int i = 0; i < 7; ++i) v[i] = p.text(keys[i]);
+  const eng::Size bar = p.size("FrameSize");
+  const eng::Size tab = p.size("ItemSize");
+  if (!p.ok) return nullptr;
+  return CZorTabBar::create(bar, tab, p.number("Type"), v[0].c_str(), v[1].c_str(), v[2].c_str(), v[3].c_str(),
+                            v[4].c_str(), v[5].c_str(), v[6].c_str());
+}
+
 using Build = eng::Node* (*)(Props&, const Json::Value& element);
 
 struct Factory {
@@ -520,7 +532,7 @@ const Factory kFactories[L::ElementType_Max] = {
     {"Scale9SpriteProperty", createScale9Sprite},    // Scale9Sprite
     {"BmpLabelProperty", createBmpLabel},                   // BmpLabel
     {"ZorComBox", createComBox},                          // ZorComBox
-    {"ZorTabBar", nullptr},                          // ZorTabBar
+    {"ZorTabBar", createTabBar},                          // ZorTabBar
     {"ZorStackedView", createStackedView},                     // ZorStackedView
     {nullptr, createZorDrag},                        // ZorDrag
     {"ZorSlider", createZorSlider},                          // ZorSlider

@@ -11,9 +11,11 @@
 
 namespace uitest {
 
-inline void installSans() {
-  fonttest::installFontResources();
-  ASSERT_TRUE(PelFontAgent::shared()->InstallFont("sans", "font/dejavu.ttf"));
+// The memory back-end serving the fonts; a test may add files of its own.
+inline zortest::MemoryResources* installSans() {
+  zortest::MemoryResources* resources = fonttest::installFontResources();
+  EXPECT_TRUE(PelFontAgent::shared()->InstallFont("sans", "font/dejavu.ttf"));
+  return resources;
 }
 
 inline void addFrames(std::initializer_list<std::pair<const char*, eng::Size>> frames) {

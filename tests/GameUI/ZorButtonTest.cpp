@@ -3,6 +3,9 @@
 #include "KitFixture.h"
 #include "UiFixture.h"
 #include "engine/LabelSystemFont.h"
+#include "engine/TextureCache.h"
+#include "fixtures/PelfFiles.h"
+#include "pelFont/LabelPelBFont.h"
 #include "pelFont/LabelPelFont.h"
 
 using namespace uitest;
@@ -26,7 +29,7 @@ class ZorButtonTest : public UiTest {
 protected:
   void SetUp() override {
     UiTest::SetUp();
-    installSans();
+    resources = installSans();
     addFrames({{"frame60x30", Size(60, 30)}});
     eng::SpriteFrameCache::shared()->addSpriteFrame(
         eng::SpriteFrame::createWithTexture(eng::autoreleased(new eng::Texture2D), eng::Rect(0, 40, 8, 6), false,
@@ -37,6 +40,7 @@ protected:
     dropFontsAndFrames();
     UiTest::TearDown();
   }
+  zortest::MemoryResources* resources = nullptr;
   static eng::Node* box(float w, float h) {
     eng::Node* n = eng::Node::create();
     n->setContentSize(Size(w, h));
@@ -227,6 +231,26 @@ TEST_F(ZorButtonTest, LabelsItMakesAreOwnedByTheirVisualsOnly) {
   EXPECT_EQ(holder->getChildrenCount(), 2u);
   EXPECT_TRUE(b->SetStateTextSprite(ButtonState_Selected, "badge8x6"));
   EXPECT_EQ(b->getState(ButtonState_Selected), nullptr);
+}
+
+TEST_F(ZorButtonTest, BitmapLabelOnAFrame) {
+  zortest::PelfFont font;
+  font.glyphs = {{'A', 0, 0, 0, 6, 6, 0, 0, 0, 0, 7}};
+  resources->files["font/button.pelf"] = zortest::writePelf(font);
+  eng::TextureCache::shared()->addTexture(eng::autoreleased(new eng::Texture2D), "font/button_0.png");
+  CZorButton* b = button();
+  ASSERT_TRUE(b->SetStateBmpLabel(ButtonState_Normal, "frame60x30", "font/button.pelf", "AA"));
+  step();
+  EXPECT_EQ(b->getState(ButtonState_Normal)->getKind(), ButtonStateType_BmpLabel);
+  EXPECT_EQ(b->getContentSize(), Size(60, 30));  // the frame's size, not the plain node's zero
+  eng::Node* visual = b->getState(ButtonState_Normal)->getChildByTag(ButtonState_Normal);
+  LabelPelBFont* label = nullptr;
+  for (eng::Node* child : visual->getChildren())
+    if (auto* l = dynamic_cast<LabelPelBFont*>(child)) label = l;
+  ASSERT_NE(label, nullptr);
+  EXPECT_STREQ(label->GetText(), "AA");
+  EXPECT_FALSE(b->SetStateBmpLabel(ButtonState_Down, "", "font/none.pelf", "A"));
+  eng::TextureCache::shared()->removeAllTextures();
 }
 
 TEST_F(ZorButtonTest, BadgeAndBackground) {

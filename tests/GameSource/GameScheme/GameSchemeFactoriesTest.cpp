@@ -19,6 +19,7 @@
 #include "GameUI/ZorSpriteJoint.h"
 #include "GameUI/ZorStackedView.h"
 #include "GameUI/ZorSwitch.h"
+#include "GameUI/ZorTabBar.h"
 #include "GameUI/ListView/ListView.h"
 #include "GameUI/UiFixture.h"
 #include "GameUI/ZorDragControl.h"
@@ -178,6 +179,7 @@ TEST_F(FactoryTest, EveryBuiltTypeFromOneDescription) {
       {"switch", [](eng::Node* n) { return dynamic_cast<CZorSwitch*>(n) && static_cast<CZorSwitch*>(n)->getOnSide(); }},
       {"batch", [](eng::Node* n) { return dynamic_cast<ZorSpriteBatch*>(n) != nullptr; }},
       {"joint", [](eng::Node* n) { return dynamic_cast<ZorSpriteJoint*>(n) != nullptr; }},
+      {"tabs", [](eng::Node* n) { return dynamic_cast<CZorTabBar*>(n) != nullptr; }},
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.first);
@@ -185,12 +187,6 @@ TEST_F(FactoryTest, EveryBuiltTypeFromOneDescription) {
     ASSERT_NE(n, nullptr);
     EXPECT_TRUE(c.second(n));
   }
-}
-
-TEST_F(FactoryTest, TheTabBarIsNotBuiltYet) {
-  CGameScheme* s = L::loadScheme(every, nullptr);
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->getElement("tabs"), nullptr);
 }
 
 TEST_F(FactoryTest, EditBoxLengthLimit) {
