@@ -2,9 +2,13 @@
 #include <cstdio>
 #include "ResourcesManager/Bundle/ResourcesManagerBundle.h"
 #include "ResourcesManager/ResourcesManager.h"
+#include "engine/Animate.h"
+#include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/LabelSystemFont.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "support/Log.h"
 #include "support/ScreenHelper.h"
 #include "update/GameUpdate.h"
@@ -18,6 +22,10 @@ namespace {
 char s_speedText[1024];
 char s_progressText[1024];
 char s_resultText[1024];
+
+const char* const kSheet = "SpriteFrame/Update.sp";
+const char* const kLogo = "Texture/LoadingResouce.png";
+const char* const kLightSet = "animation/guianim/progresslight.anik";
 
 // Where the light rides in the bar's own coordinates: the bar is 526 points wide.
 float lightX(float percent) { return percent / 100 * 526 - 263 + 10; }
@@ -57,6 +65,13 @@ bool CGameUpdateScene::init() {
     return false;
   }
   ResourcesManager::SetResourcesManager(bundle);
+  eng::SpriteFrameCache::shared()->addSpriteFramesWithPel(kSheet, false);
+
+  if (eng::Texture2D* logo = eng::TextureCache::shared()->addImage(kLogo, false)) {
+    m_logo = eng::Sprite::createWithTexture(logo);
+    m_logo->setPosition(ScreenHelper::GetPoint(ScreenHelper::OrientateCenter, eng::Point(0, 50)));
+    addChild(m_logo);
+  }
 
   m_status = eng::LabelSystemFont::create("校验文件", "Arial", 20);
   m_status->setPosition(ScreenHelper::GetPoint(ScreenHelper::OrientateCenter, eng::Point(0, -100)));
@@ -75,10 +90,19 @@ bool CGameUpdateScene::init() {
   }
 #endif
   if (!m_bar) addChild(m_light);  // the bar's frames are not in the bundle: the light alone
+  eng::AnimationCache::shared()->addAnimationsWithPel(kLightSet);
+  if (eng::Animate* light = eng::Animate::create(eng::AnimationCache::shared()->animationByName("ProgressLight")))
+    m_light->runAction(light);
   updateProgressBar(0);
   if (eng::Node* bar = getProgressBar()) bar->setVisible(false);
   m_status->setVisible(false);
   return true;
+}
+
+void CGameUpdateScene::onExit() {
+  eng::Scene::onExit();
+  eng::SpriteFrameCache::shared()->removeSpriteFramesFromXml(kSheet);
+  eng::AnimationCache::shared()->removeAnimationsFromXml(kLightSet);
 }
 
 eng::Node* CGameUpdateScene::getProgressBar() const {

@@ -23,6 +23,8 @@ public:
 
   // False when the bundle cannot be opened.
   bool init() override;
+  // Unloads the screen's sprite frames and animations.
+  void onExit() override;
   void Startup();
   void updateProgressBar(float percent);
 
@@ -35,6 +37,7 @@ public:
 
   eng::LabelSystemFont* getStatusLabel() const { return m_status; }
   eng::Node* getLight() const { return m_light; }
+  eng::Sprite* getLogo() const { return m_logo; }
   eng::Node* getProgressBar() const;
   BundleUpdate* getUpdater() const { return m_updater; }
   void showFailure(const char* text) { setStatus(text); }

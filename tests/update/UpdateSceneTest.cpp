@@ -9,9 +9,14 @@
 #include "ResourcesManager/Bundle/ResourcesManagerBundle.h"
 #include "ResourcesManager/ResourcesManager.h"
 #include "config/ClientSettings.h"
+#include "engine/Animation.h"
 #include "engine/LabelSystemFont.h"
 #include "engine/ReleasePool.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "fixtures/EngineFixture.h"
+#include "fixtures/ImageFiles.h"
+#include "fixtures/RenderFixture.h"
 #include "fixtures/TempDir.h"
 #include "peers/HttpPeer.h"
 #include "update/CGameUpdateScene.h"
@@ -27,6 +32,22 @@ std::vector<bundle::PackEntry> entriesOf(const Files& files) {
   std::vector<bundle::PackEntry> entries;
   for (const auto& f : files) entries.push_back({f.first, std::vector<uint8_t>(f.second.begin(), f.second.end())});
   return entries;
+}
+
+// No bundle, no overlay, the bundle back-end's scheme.
+void clearBundle() {
+  std::error_code ec;
+  fs::remove_all(BundleUpdate::resourcesDirectory(), ec);
+  fs::remove(ResourcesManagerBundle::archivePath(), ec);
+  fs::create_directories(fs::path(ResourcesManagerBundle::archivePath()).parent_path());
+  ResourcesManager::SetScheme(0);
+}
+
+void installBundle(const Files& files, uint32_t version) {
+  bundle::PackOptions options;
+  options.indexVersion = version;
+  std::string error;
+  ASSERT_TRUE(bundle::packArchive(entriesOf(files), ResourcesManagerBundle::archivePath(), options, &error)) << error;
 }
 
 TEST(UpdateScreen, SpeedText) {
@@ -50,21 +71,11 @@ protected:
   }
   void SetUp() override {
     EngineTest::SetUp();
-    std::error_code ec;
-    fs::remove_all(BundleUpdate::resourcesDirectory(), ec);
-    fs::remove(ResourcesManagerBundle::archivePath(), ec);
-    fs::create_directories(fs::path(ResourcesManagerBundle::archivePath()).parent_path());
-    ResourcesManager::SetScheme(0);
+    clearBundle();
   }
   void TearDown() override {
     ResourcesManager::SetResourcesManager(nullptr);
     EngineTest::TearDown();
-  }
-  void installBundle(const Files& files, uint32_t version) {
-    bundle::PackOptions options;
-    options.indexVersion = version;
-    std::string error;
-    ASSERT_TRUE(bundle::packArchive(entriesOf(files), ResourcesManagerBundle::archivePath(), options, &error)) << error;
   }
 };
 
@@ -176,6 +187,53 @@ TEST_F(UpdateScene, AnEntryWithoutAnOpenableBundleKeepsTheOldBackEndAndSaysSo) {
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(std::string(static_cast<const char*>(kept->data()), kept->getSize()), "kept");
   delete kept;
+}
+
+
+// The screen's artwork from the bundle: the bar's frames from its sheet, the logo, and the light
+// running the set's animation; leaving the stage unloads the sheet's frames and the set.
+class UpdateArtwork : public enginetest::RenderTest {
+protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    clearBundle();
+  }
+  void TearDown() override {
+    ResourcesManager::SetResourcesManager(nullptr);
+    eng::AnimationCache::purgeSharedAnimationCache();
+    eng::SpriteFrameCache::purgeSharedSpriteFrameCache();
+    eng::TextureCache::purgeSharedTextureCache();
+    RenderTest::TearDown();
+  }
+};
+
+TEST_F(UpdateArtwork, SheetLogoAndLightComeWithTheScreenAndGoWithIt) {
+  const std::string texels = zortest::pngFromRgba(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+  installBundle({{"spriteframe/update.sp",
+                  "<Frames Name=\"Update/Progress_Line.png\" Pos=\"{0,0}\" Size=\"{1,1}\" Rotate=\"false\"/>"
+                  "<Frames Name=\"Update/Progress_Bar.png\" Pos=\"{1,0}\" Size=\"{1,1}\" Rotate=\"false\"/>"},
+                 {"spriteframe/update.png", texels},
+                 {"texture/loadingresouce.png", texels},
+                 {"animation/guianim/progresslight.anik",
+                  "<Animations Name=\"ProgressLight\" delayUnits=\"0.1\">"
+                  "<spriteframe Value=\"Update/Progress_Line.png\"/></Animations>"}},
+                1);
+  CGameUpdateScene* screen = CGameUpdateScene::create(nullptr);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_NE(screen->getLogo(), nullptr);
+  EXPECT_EQ(screen->getLogo()->getParent(), screen);
+  EXPECT_EQ(screen->getLogo()->getContentSize().width, 2);
+  ASSERT_NE(screen->getProgressBar(), nullptr);
+  EXPECT_EQ(screen->getLight()->getParent(), screen->getProgressBar());
+  EXPECT_EQ(screen->getLight()->numberOfRunningActions(), 1u);
+  EXPECT_NE(eng::AnimationCache::shared()->animationByName("ProgressLight"), nullptr);
+
+  scene->addChild(screen);
+  render();  // the stage runs from the first frame on
+  ASSERT_TRUE(screen->isRunning());
+  screen->removeFromParent();
+  EXPECT_EQ(eng::SpriteFrameCache::shared()->spriteFrameByName("Update/Progress_Line.png"), nullptr);
+  EXPECT_EQ(eng::AnimationCache::shared()->animationByName("ProgressLight"), nullptr);
 }
 
 }  // namespace
