@@ -121,8 +121,8 @@ TEST_F(TextureLoadTest, ScriptLoadTakesTheKindFromTheName) {
 TEST_F(TextureLoadTest, LazyTextureLoadsAtItsFirstDrawWithTheDecodedFormat) {
   // A palette with transparency: the header says RGB, the decoded pixels have alpha.
   std::vector<uint8_t> expected;
-  zortest::PngShape spec{PNG_COLOR_TYPE_PALETTE, 2, false, true, 2, 2};
-  resources->files["lazy.png"] = zortest::writePng(spec, &expected);
+  zortest::PngShape shape{PNG_COLOR_TYPE_PALETTE, 2, false, true, 2, 2};
+  resources->files["lazy.png"] = zortest::writePng(shape, &expected);
   Texture2D* lazy = cache->addImagePel2("lazy.png");
   ASSERT_NE(lazy, nullptr);
   EXPECT_EQ(lazy->getName(), 0u);
