@@ -6,8 +6,7 @@
 #include "engine/Factory.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
-#include "support/Assert.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -90,7 +89,7 @@ void AnimationCache::removeAnimationByName(const std::string& name) { m_animatio
 void AnimationCache::removeAllAnimations() { m_animations.clear(); }
 
 bool AnimationCache::addAnimationsWithPel(const char* path) {
-  PEL_ASSERT(path);
+  ENG_ASSERT(path);
   if (!path) return false;
   tinyxml2::XMLDocument document;
   if (!ResourcesManager::loadXml(path, document)) return false;
@@ -114,7 +113,7 @@ bool AnimationCache::addAnimationsWithXml(tinyxml2::XMLDocument* document) {
     e->QueryBoolAttribute("RestoreOriginalFrame", &restore);
     const char* name = e->Attribute("Name");
     if (!name) {
-      Dov::XLogError("animations: an animation without \"Name\" is skipped (line %d)", e->GetLineNum());
+      eng::logError("animations: an animation without \"Name\" is skipped (line %d)", e->GetLineNum());
       continue;
     }
     std::vector<AnimationFrame*> shown;
@@ -122,13 +121,13 @@ bool AnimationCache::addAnimationsWithXml(tinyxml2::XMLDocument* document) {
       const char* value = f->Attribute("Value");
       SpriteFrame* frame = value ? frames->spriteFrameByName(value) : nullptr;
       if (!frame) {
-        Dov::XLogError("animations: \"%s\" skips the frame \"%s\", which is not cached", name, value ? value : "");
+        eng::logError("animations: \"%s\" skips the frame \"%s\", which is not cached", name, value ? value : "");
         continue;
       }
       shown.push_back(AnimationFrame::create(frame, 1.0f, nullptr));
     }
     if (shown.empty()) {
-      Dov::XLogError("animations: \"%s\" has no cached frames and is skipped", name);
+      eng::logError("animations: \"%s\" has no cached frames and is skipped", name);
       continue;
     }
     Animation* animation = Animation::create(shown, delay, loop ? Animation::kLoopForever : 1);
@@ -139,7 +138,7 @@ bool AnimationCache::addAnimationsWithXml(tinyxml2::XMLDocument* document) {
 }
 
 void AnimationCache::removeAnimationsFromXml(const char* path) {
-  PEL_ASSERT(path);
+  ENG_ASSERT(path);
   tinyxml2::XMLDocument document;
   if (!path || !ResourcesManager::loadXml(path, document)) return;
   for (tinyxml2::XMLElement* e = document.FirstChildElement("spritesheets"); e;

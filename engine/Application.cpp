@@ -7,7 +7,7 @@
 #include "config/ClientSettings.h"
 #include "engine/Director.h"
 #include "engine/GLView.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -108,7 +108,7 @@ Application* nativeInit(int width, int height, Application* (*create)()) {
   GLView* view = GLView::shared();
   view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
   director->setOpenGLView(view);
-  Dov::XLog("native init: surface %d x %d", width, height);
+  eng::logDebug("native init: surface %d x %d", width, height);
   Application* app = create();
   if (app) app->run();
   return app;

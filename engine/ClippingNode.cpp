@@ -8,7 +8,7 @@
 #include "engine/ShaderCache.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -154,7 +154,7 @@ void ClippingNode::visit() {
   }
   int bits = stencilBits();
   if (g_layer + 1 >= bits) {
-    if (!g_warned) Dov::XLogError("clipping node: no stencil bit left (%d bits); drawn unclipped", bits);
+    if (!g_warned) eng::logError("clipping node: no stencil bit left (%d bits); drawn unclipped", bits);
     g_warned = true;
     Node::visit();
     return;

@@ -11,7 +11,7 @@
 #include "engine/TextureCache.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/Transition.h"
-#include "support/Assert.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -56,7 +56,7 @@ void Director::applyProjection() {
 }
 
 void Director::runWithScene(Scene* scene) {
-  PEL_ASSERT(scene != nullptr && m_runningScene == nullptr && m_stack.empty());
+  ENG_ASSERT(scene != nullptr && m_runningScene == nullptr && m_stack.empty());
   if (!scene) return;
   if (!m_stack.empty()) {
     replaceScene(scene);

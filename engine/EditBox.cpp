@@ -2,7 +2,7 @@
 #include "engine/Factory.h"
 #include "engine/LabelSystemFont.h"
 #include "engine/Touch.h"
-#include "support/StringHelper_.h"
+#include "engine/Utf8.h"
 
 namespace eng {
 
@@ -70,7 +70,7 @@ size_t EditBox::codePoints(const std::string& text) {
   const char* end = p + text.size();
   size_t n = 0;
   while (p < end) {
-    if (utf8_next(&p, end) < 0) ++p;  // a stray byte set by the program counts as one
+    if (utf8Next(&p, end) < 0) ++p;  // a stray byte set by the program counts as one
     ++n;
   }
   return n;
@@ -116,7 +116,7 @@ bool EditBox::insertText(const std::string& typed) {
   std::string taken;
   while (p < end && (m_maxLength <= 0 || have < static_cast<size_t>(m_maxLength))) {
     const char* start = p;
-    if (utf8_next(&p, end) < 0) {
+    if (utf8Next(&p, end) < 0) {
       ++p;  // not UTF-8: never stored, so the text stays printable and measurable
       continue;
     }

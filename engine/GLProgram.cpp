@@ -1,7 +1,7 @@
 #include "engine/GLProgram.h"
 #include <GLES2/gl2.h>
 #include "engine/GLStateCache.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -15,7 +15,7 @@ bool succeeded(GLuint object, GLenum status, GetIv getIv, GetLog getLog, const c
   if (ok) return true;
   char log[512] = {0};
   getLog(object, sizeof log - 1, nullptr, log);
-  Dov::XLogError("shader: does not %s: %s", what, log);
+  eng::logError("shader: does not %s: %s", what, log);
   return false;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/Image.h"
 #include "engine/PngWriter.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -8,7 +8,7 @@ bool Image::initWithRawData(const uint8_t* data, size_t length, int width, int h
                             bool premultiplied) {
   if (!data || width <= 0 || height <= 0 || bitsPerComponent != 8 ||
       length != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-    Dov::XLogError("image: %dx%d at %d bits does not match %zu bytes", width, height, bitsPerComponent, length);
+    eng::logError("image: %dx%d at %d bits does not match %zu bytes", width, height, bitsPerComponent, length);
     return false;
   }
   m_pixels.assign(data, data + length);

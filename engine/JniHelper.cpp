@@ -4,7 +4,7 @@
 #include <atomic>
 #include <iterator>
 #include <vector>
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -37,11 +37,11 @@ JNIEnv* JniHelper::getEnv() {
   jint state = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
   if (state == JNI_OK) return env;
   if (state != JNI_EDETACHED) {
-    Dov::XLogError("JNI: GetEnv failed (%d)", static_cast<int>(state));
+    eng::logError("JNI: GetEnv failed (%d)", static_cast<int>(state));
     return nullptr;
   }
   if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
-    Dov::XLogError("JNI: the thread could not be attached");
+    eng::logError("JNI: the thread could not be attached");
     return nullptr;
   }
   pthread_setspecific(s_detachKey, env);
@@ -62,13 +62,13 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, 
   jclass cls = env->FindClass(className);
   if (clearException(env) || !cls) {
     if (cls) env->DeleteLocalRef(cls);
-    Dov::XLogError("JNI: class %s not found", className);
+    eng::logError("JNI: class %s not found", className);
     return false;
   }
   jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
   if (clearException(env) || !method) {
     env->DeleteLocalRef(cls);
-    Dov::XLogError("JNI: static method %s%s of %s not found", methodName, signature, className);
+    eng::logError("JNI: static method %s%s of %s not found", methodName, signature, className);
     return false;
   }
   info.env = env;
@@ -92,7 +92,7 @@ std::string JniHelper::jstring2string(JNIEnv* env, jstring text) {
     utf8::utf16to8(units.begin(), units.end(), std::back_inserter(out));
   } catch (const utf8::exception&) {
     // A lone surrogate from the host: keep what came before it.
-    Dov::XLogError("JNI: a host text is not valid UTF-16");
+    eng::logError("JNI: a host text is not valid UTF-16");
   }
   return out;
 }

@@ -5,7 +5,7 @@
 #include "engine/ScriptEngineInterface.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
-#include "support/Assert.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -133,7 +133,7 @@ bool Layer::touchBegan(Touch* touch) {
   bool zeroSize = m_contentSize.width == 0 || m_contentSize.height == 0;
   if (!m_running || !isVisibleFromRoot() || !isEnabledFromRoot()) return false;
   if (!zeroSize && !hitTest(touch->getLocation())) return false;
-  PEL_ASSERT(m_scriptType != kScriptTypeNone);  // layers are made once the script engine is in
+  ENG_ASSERT(m_scriptType != kScriptTypeNone);  // layers are made once the script engine is in
   if (m_scriptType != kScriptTypeNone) scriptTouch(kTouchBegan, touch);
   return true;
 }

@@ -10,7 +10,7 @@
 #include "engine/MatrixStack.h"
 #include "engine/ScriptEngineInterface.h"
 #include "engine/Touch.h"
-#include "support/Assert.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -84,11 +84,11 @@ void Node::setContentSize(const Size& s) {
 // ---- tree
 
 void Node::addChild(Node* child, int zOrder, int tag) {
-  PEL_ASSERT(child != nullptr);
+  ENG_ASSERT(child != nullptr);
   if (!child) return;
   bool ancestor = false;  // adding an ancestor would make the tree a loop
   for (Node* n = this; n && !ancestor; n = n->m_parent) ancestor = n == child;
-  PEL_ASSERT(child->m_parent == nullptr && !ancestor);
+  ENG_ASSERT(child->m_parent == nullptr && !ancestor);
   if (child->m_parent || ancestor) return;
   child->retain();
   child->m_zOrder = zOrder;
@@ -403,7 +403,7 @@ void Node::setActionManager(ActionManager* manager) {
 }
 
 Action* Node::runAction(Action* action) {
-  PEL_ASSERT(action != nullptr);
+  ENG_ASSERT(action != nullptr);
   m_actionManager->addAction(action, this, !m_running);
   return action;
 }

@@ -2,7 +2,7 @@
 #include <atomic>
 #include "engine/ReleasePool.h"
 #include "engine/WeakRef.h"
-#include "support/Assert.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -20,12 +20,12 @@ Object::~Object() {
 }
 
 void Object::retain() {
-  PEL_ASSERT(m_refCount > 0);
+  ENG_ASSERT(m_refCount > 0);
   ++m_refCount;
 }
 
 void Object::release() {
-  PEL_ASSERT(m_refCount > 0);
+  ENG_ASSERT(m_refCount > 0);
   if (m_refCount == 0) return;
   if (--m_refCount == 0) delete this;
 }

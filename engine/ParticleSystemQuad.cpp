@@ -7,8 +7,7 @@
 #include "engine/Renderer.h"
 #include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
-#include "support/Assert.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -65,7 +64,7 @@ ParticleSystemQuad* ParticleSystemQuad::create(const char* file) {
 
 bool ParticleSystemQuad::initWithFile(const char* file) {
   Dictionary* dictionary = Dictionary::createWithResource(file);
-  PEL_ASSERT(dictionary);
+  ENG_ASSERT(dictionary);
   return initWithDictionary(dictionary);
 }
 
@@ -75,7 +74,7 @@ ParticleSystemQuad::~ParticleSystemQuad() {
 
 bool ParticleSystemQuad::initWithTotalParticles(unsigned count) {
   if (count == 0 || count > kMaxTotalParticles) {
-    Dov::XLogError("particles: %u particles refused (1 to %u)", count, kMaxTotalParticles);
+    eng::logError("particles: %u particles refused (1 to %u)", count, kMaxTotalParticles);
     return false;
   }
   m_total = count;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include "engine/PngWriter.h"
 #include "engine/Renderer.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -28,12 +28,12 @@ EGLDisplay sharedDisplay() {
 
 std::unique_ptr<RenderContext> RenderContext::createOffscreen(int width, int height) {
   if (width <= 0 || height <= 0 || g_contextAlive) {
-    Dov::XLogError("render context: refused (%dx%d, another alive: %d)", width, height, g_contextAlive);
+    eng::logError("render context: refused (%dx%d, another alive: %d)", width, height, g_contextAlive);
     return nullptr;
   }
   EGLDisplay display = sharedDisplay();
   if (display == EGL_NO_DISPLAY) {
-    Dov::XLogError("render context: no surfaceless EGL display (0x%x)", eglGetError());
+    eng::logError("render context: no surfaceless EGL display (0x%x)", eglGetError());
     return nullptr;
   }
   const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
@@ -45,7 +45,7 @@ std::unique_ptr<RenderContext> RenderContext::createOffscreen(int width, int hei
   std::unique_ptr<RenderContext> ctx(new RenderContext);
   ctx->m_display = display;
   if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
-    Dov::XLogError("render context: no RGBA8 pbuffer config with a stencil for GLES 2");
+    eng::logError("render context: no RGBA8 pbuffer config with a stencil for GLES 2");
     return nullptr;
   }
   const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
@@ -55,13 +55,13 @@ std::unique_ptr<RenderContext> RenderContext::createOffscreen(int width, int hei
   ctx->m_context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
   if (ctx->m_surface == EGL_NO_SURFACE || ctx->m_context == EGL_NO_CONTEXT ||
       !eglMakeCurrent(display, ctx->m_surface, ctx->m_surface, ctx->m_context)) {
-    Dov::XLogError("render context: cannot create a current GLES 2 context (0x%x)", eglGetError());
+    eng::logError("render context: cannot create a current GLES 2 context (0x%x)", eglGetError());
     return nullptr;
   }
   ctx->m_width = width;
   ctx->m_height = height;
   if (!Renderer::attach(width, height)) {
-    Dov::XLogError("render context: the shaders do not build");
+    eng::logError("render context: the shaders do not build");
     return nullptr;
   }
   g_contextAlive = true;

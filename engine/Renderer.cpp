@@ -8,7 +8,7 @@
 #include "engine/MatrixStack.h"
 #include "engine/ShaderCache.h"
 #include "engine/Texture2D.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -81,7 +81,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
 
 void Sprite::setTexture(Texture2D* texture) {
   if (texture != m_texture && getBatchNode()) {
-    Dov::XLogError("sprite: a batched sprite keeps its batch's texture");
+    eng::logError("sprite: a batched sprite keeps its batch's texture");
     return;
   }
   assignRetained(m_texture, texture);
@@ -196,7 +196,7 @@ void Sprite::setOpacityModifyRGB(bool value) {
 void Sprite::addChild(Node* child, int zOrder, int tag) {
   Sprite* sprite = dynamic_cast<Sprite*>(child);
   if (getBatchNode() && (!sprite || sprite->getTexture() != m_texture)) {
-    Dov::XLogError("sprite: a batched sprite takes only sprites of its texture as children");
+    eng::logError("sprite: a batched sprite takes only sprites of its texture as children");
     return;
   }
   Node::addChild(child, zOrder, tag);

@@ -4,7 +4,7 @@
 #include "engine/Texture2D.h"
 #include "engine/TextureAtlas.h"
 #include "engine/TextureCache.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -52,7 +52,7 @@ Texture2D* SpriteBatchNode::getTexture() const { return m_atlas ? m_atlas->getTe
 void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
   Sprite* sprite = dynamic_cast<Sprite*>(child);
   if (!sprite || sprite->getTexture() != getTexture()) {
-    Dov::XLogError("sprite batch: only sprites of the batch's texture can be added");
+    eng::logError("sprite batch: only sprites of the batch's texture can be added");
     return;
   }
   Node::addChild(child, zOrder, tag);

@@ -6,8 +6,7 @@
 #include "ResourcesManager/ResourcesManager.h"
 #include "engine/SpriteFrame.h"
 #include "engine/TextureCache.h"
-#include "support/Assert.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -111,7 +110,7 @@ unsigned SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* dictionary,
   std::string t;
   if (textAt(dictAt(dictionary, "metadata"), "format", &t)) format = std::atoi(t.c_str());
   if (format < 0 || format > 3) {
-    Dov::XLogError("sprite frames: property-list format %d is not known", format);
+    eng::logError("sprite frames: property-list format %d is not known", format);
     return 0;
   }
   unsigned added = 0;
@@ -121,7 +120,7 @@ unsigned SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* dictionary,
     Point offset;
     Size original;
     if (!readFrame(dictAt(frames, name.c_str()), format, &rect, &rotated, &offset, &original)) {
-      Dov::XLogError("sprite frames: the frame \"%s\" has no readable rectangle", name.c_str());
+      eng::logError("sprite frames: the frame \"%s\" has no readable rectangle", name.c_str());
       continue;
     }
     addSpriteFrame(SpriteFrame::createWithTexture(texture, rect, rotated, offset, original), name);
@@ -175,14 +174,14 @@ void forEachTopLevel(tinyxml2::XMLDocument* document, const char* name, Visit vi
 }  // namespace
 
 bool SpriteFrameCache::addSpriteFramesWithPel(const char* path, bool flag) {
-  PEL_ASSERT(path);
+  ENG_ASSERT(path);
   if (!path) return false;
   if (m_loadedFileNames.count(path)) return true;
   tinyxml2::XMLDocument document;
   if (!ResourcesManager::loadXml(path, document)) return false;
   std::string texturePath;
   if (!sheetTexturePath(path, &texturePath)) {
-    Dov::XLogError("sprite frames: the sheet \"%s\" names no texture (no extension)", path);
+    eng::logError("sprite frames: the sheet \"%s\" names no texture (no extension)", path);
     return false;
   }
   Texture2D* texture = TextureCache::shared()->addImage(texturePath, flag);
@@ -199,7 +198,7 @@ void SpriteFrameCache::addSpriteFramesWithXml(tinyxml2::XMLDocument* document, T
     const char* name = e->Attribute("Name");
     const char* rotate = e->Attribute("Rotate");
     if (!name || !rotate) {
-      Dov::XLogError("sprite frames: a frame without %s is skipped (line %d)", name ? "\"Rotate\"" : "\"Name\"",
+      eng::logError("sprite frames: a frame without %s is skipped (line %d)", name ? "\"Rotate\"" : "\"Name\"",
                      e->GetLineNum());
       return;
     }
@@ -242,7 +241,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const char* path) {
   std::string texturePath;
   if (!textAt(dictAt(dictionary, "metadata"), "textureFileName", &texturePath) &&
       !sheetTexturePath(path, &texturePath)) {
-    Dov::XLogError("sprite frames: the property list \"%s\" names no texture", path);
+    eng::logError("sprite frames: the property list \"%s\" names no texture", path);
     return;
   }
   Texture2D* texture = TextureCache::shared()->addImage(texturePath);

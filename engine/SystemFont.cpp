@@ -7,8 +7,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include "support/Log.h"
-#include "support/StringHelper_.h"
+#include "engine/Log.h"
+#include "engine/Utf8.h"
 
 namespace eng {
 
@@ -25,7 +25,7 @@ struct Faces {
 
   Faces() {
     if (FT_Init_FreeType(&library) != 0) {
-      Dov::XLogError("system font: FreeType does not start");
+      eng::logError("system font: FreeType does not start");
       library = nullptr;
     }
   }
@@ -39,7 +39,7 @@ struct Faces {
     if (it != byFile.end()) return it->second;
     FT_Face f = nullptr;
     if (!library || FT_New_Face(library, file, 0, &f) != 0) {
-      Dov::XLogError("system font: cannot load %s", file);
+      eng::logError("system font: cannot load %s", file);
       f = nullptr;
     }
     byFile[file] = f;
@@ -75,7 +75,7 @@ std::vector<uint32_t> decode(const std::string& text) {
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
-    int c = utf8_next(&p, end);
+    int c = utf8Next(&p, end);
     if (c < 0) {
       ++p;
       continue;

@@ -12,7 +12,7 @@
 #include "image/PelImage.h"
 #include "image/PelImageLoader.h"
 #include "ResourcesManager/ResourcesManager.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -99,19 +99,19 @@ int unpackAlignment(size_t rowBytes) {
 bool Texture2D::initWithData(const void* data, size_t dataLength, PixelFormat format, unsigned pixelsWide,
                              unsigned pixelsHigh, const Size& contentSizeInPixels) {
   if (pixelsWide == 0 || pixelsHigh == 0) {
-    Dov::XLogError("texture: refused an empty size %ux%u", pixelsWide, pixelsHigh);
+    eng::logError("texture: refused an empty size %ux%u", pixelsWide, pixelsHigh);
     return false;
   }
   size_t need = dataSize(format, pixelsWide, pixelsHigh);
   if (data && dataLength < need) {
-    Dov::XLogError("texture: %ux%u needs %zu bytes, given %zu", pixelsWide, pixelsHigh, need, dataLength);
+    eng::logError("texture: %ux%u needs %zu bytes, given %zu", pixelsWide, pixelsHigh, need, dataLength);
     return false;
   }
   if (Renderer::isReady()) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (pixelsWide > static_cast<unsigned>(maxSize) || pixelsHigh > static_cast<unsigned>(maxSize)) {
-      Dov::XLogError("texture: %ux%u is above the GL limit of %d", pixelsWide, pixelsHigh, maxSize);
+      eng::logError("texture: %ux%u is above the GL limit of %d", pixelsWide, pixelsHigh, maxSize);
       return false;
     }
     GLFormat gl = glFormat(format);
@@ -124,7 +124,7 @@ bool Texture2D::initWithData(const void* data, size_t dataLength, PixelFormat fo
                  static_cast<GLsizei>(pixelsHigh), 0, gl.format, gl.type, data);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
-      Dov::XLogError("texture: upload of %ux%u failed (0x%x)", pixelsWide, pixelsHigh, err);
+      eng::logError("texture: upload of %ux%u failed (0x%x)", pixelsWide, pixelsHigh, err);
       glstate::deleteTexture(m_name);
       m_name = 0;
       return false;

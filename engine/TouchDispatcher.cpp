@@ -2,7 +2,7 @@
 #include <algorithm>
 #include "engine/ScriptEngineInterface.h"
 #include "engine/Touch.h"
-#include "support/Assert.h"
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -71,7 +71,7 @@ void TouchDispatcher::insertSorted(std::vector<std::unique_ptr<Handler>>& list, 
 
 void TouchDispatcher::addHandler(std::unique_ptr<Handler> handler) {
   if (!handler->delegate) return;
-  PEL_ASSERT(!isRegistered(handler->delegate));
+  ENG_ASSERT(!isRegistered(handler->delegate));
   if (isRegistered(handler->delegate)) return;
   if (m_locked) {
     m_toAdd.push_back(std::move(handler));
@@ -139,7 +139,7 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
 
 void TouchDispatcher::setSwallowsTouches(bool swallows, TouchDelegate* delegate) {
   Handler* h = delegate ? find(delegate) : nullptr;
-  PEL_ASSERT(h != nullptr);
+  ENG_ASSERT(h != nullptr);
   if (h && h->targeted) h->swallows = swallows;
 }
 

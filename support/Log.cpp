@@ -10,6 +10,7 @@
 #include <string>
 #include "androidhost/AndroidLog.h"
 #include "config/ClientSettings.h"
+#include "engine/Log.h"
 
 namespace Dov {
 
@@ -106,5 +107,14 @@ void XLogError(const char* format, ...) {
 }
 
 void XLogRestartForTests() { FileLog::shared().restart(); }
+
+namespace {
+// The engine reports through the library's log from the moment the library is loaded.
+void engineLine(eng::LogLevel level, const char* line) {
+  if (level == eng::LogLevel::Error) XLogError("%s", line);
+  else XLog("%s", line);
+}
+const bool g_engineLogInstalled = (eng::setLogSink(engineLine), true);
+}  // namespace
 
 }  // namespace Dov

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdarg>
 #include <cstddef>
+#include "engine/Utf8.h"
 
 class StringHelper {
 public:
@@ -23,6 +24,6 @@ public:
   static int Vsnprintf(char* buffer, size_t size, unsigned count, const char* format, va_list args);
 };
 
-// Decodes one code point at *cursor (before end) and advances past it; -1 at the end or on a
-// bad sequence, the cursor then stays. Overlong forms and surrogates are returned as decoded.
-int utf8_next(const char** cursor, const char* end);
+// The engine's decoder: one code point at *cursor (before end), -1 at the end or on a bad
+// sequence (the cursor then stays).
+inline int utf8_next(const char** cursor, const char* end) { return eng::utf8Next(cursor, end); }

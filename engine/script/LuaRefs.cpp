@@ -6,7 +6,7 @@
 #include <vector>
 #include <lua.hpp>
 #include "engine/Object.h"
-#include "support/Log.h"
+#include "engine/Log.h"
 
 namespace eng {
 namespace lua {
@@ -135,7 +135,7 @@ void closeRefs(lua_State* L) {
 int retainFunction(lua_State* L, int index) {
   if (!lua_isfunction(L, index)) return 0;
   if (g_lastHandler == INT_MAX) {
-    Dov::XLogError("script handler ids are used up");
+    eng::logError("script handler ids are used up");
     return 0;
   }
   index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
@@ -187,7 +187,7 @@ bool pushObject(lua_State* L, Object* object, const char* typeName) {
   }
   luaL_getmetatable(L, typeName);
   if (lua_isnil(L, -1)) {
-    Dov::XLogError("script type %s is not registered", typeName);
+    eng::logError("script type %s is not registered", typeName);
   }
   const int mt = lua_gettop(L);
   const uint64_t id = object->objectId();
