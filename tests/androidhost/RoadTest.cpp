@@ -6,6 +6,7 @@
 // at when a probe fails.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include "fixtures/Command.h"
 #include "fixtures/ImageFiles.h"
@@ -84,14 +85,19 @@ TEST(StartUpRoad, UpdateLoginGameServerAndRoleEndToEnd) {
   EXPECT_NE(run.out.find("login:           succeeded as demo01"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("role shown:      林远, level 27"), std::string::npos) << run.out;
 
-  // The update screen's status lines, in order: the update held at its half, then finished.
+  // The update screen's status lines, in order: the update held at its half (49 % for a file of
+  // odd size), then finished.
   at = 0;
   for (const char* line : {"update screen: 开始检查游戏资源索引", "update screen: 游戏更新中...",
-                           "当前进度:50 %", "update screen: 游戏资源更新完成，进入游戏中"}) {
+                           "update screen: 游戏资源更新中", "update screen: 游戏资源更新完成，进入游戏中"}) {
     const size_t found = log.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << "\n" << log;
     if (found != std::string::npos) at = found;
   }
+  const size_t progress = log.find("当前进度:");
+  ASSERT_NE(progress, std::string::npos) << log;
+  const int held = std::atoi(log.c_str() + progress + std::string("当前进度:").size());
+  EXPECT_TRUE(held == 49 || held == 50) << log;
   // What was asked of the update server: the version file, the index, the one changed file.
   const std::string requests = zortest::readFile(out + "requests.log");
   EXPECT_EQ(requests.find("GET /version.ver 200\nGET /RES.idx 200\nGET /Update/"), 0u) << requests;
