@@ -160,3 +160,4 @@ The start-up road:
                    $out/game-screen.png
                    $out/role-screen.png
 SUMMARY
+[ -n "$role" ] || { echo "road: the run did not reach the role" >&2; exit 1; }
