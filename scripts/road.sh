@@ -33,7 +33,7 @@ cleanup() {
 }
 trap cleanup EXIT
 rm -f "$out"/update-screen.png "$out"/game-screen.png "$out"/role-screen.png "$out"/calls.log "$out"/road.marker \
-  "$out"/requests.log
+  "$out"/requests.log "$out"/Log.ute
 
 # The bundle: scripts and fonts; the update: the same tree with the new main script.
 font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc

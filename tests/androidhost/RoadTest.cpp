@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include "fixtures/Command.h"
 #include "fixtures/ImageFiles.h"
@@ -66,6 +67,7 @@ bool roleColour(Rgb c) { return c.r > 230 && c.g > 205 && c.g < 250 && c.b > 100
 
 TEST(StartUpRoad, UpdateLoginGameServerAndRoleEndToEnd) {
   const std::string out = std::string(ZOR_BINARY_ROOT) + "/StartUpRoad/";
+  std::filesystem::remove_all(out);  // nothing of an earlier run may pass for this one's
   const zortest::CommandResult run = zortest::runCommand("bash '" + std::string(ZOR_SOURCE_ROOT) + "/scripts/road.sh' '" +
                                                          ZOR_BINARY_ROOT + "' '" + out + "' 2>&1");
   const std::string log = zortest::readFile(out + "Log.ute");
