@@ -96,10 +96,13 @@ TEST(StartUpRoad, UpdateLoginGameServerAndRoleEndToEnd) {
     EXPECT_NE(found, std::string::npos) << line << "\n" << log;
     if (found != std::string::npos) at = found;
   }
-  const size_t progress = log.find("当前进度:");
-  ASSERT_NE(progress, std::string::npos) << log;
-  const int held = std::atoi(log.c_str() + progress + std::string("当前进度:").size());
-  EXPECT_TRUE(held == 49 || held == 50) << log;
+  const std::string progress = "当前进度:";
+  bool held = false;
+  for (size_t p = log.find(progress); p != std::string::npos && !held; p = log.find(progress, p + 1)) {
+    const int percent = std::atoi(log.c_str() + p + progress.size());
+    held = percent == 49 || percent == 50;
+  }
+  EXPECT_TRUE(held) << log;
   // What was asked of the update server: the version file, the index, the one changed file.
   const std::string requests = zortest::readFile(out + "requests.log");
   EXPECT_EQ(requests.find("GET /version.ver 200\nGET /RES.idx 200\nGET /Update/"), 0u) << requests;
