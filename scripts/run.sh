@@ -2,9 +2,11 @@
 # The main job: installs the packages, builds, and runs the whole client headless as it starts on
 # the device (scripts/road.sh): the Java host loads the library, the client version check and the
 # resource update run against a loopback update server, the game entry runs the downloaded main
-# script, which shows the first game screen and logs in to the loopback account server.
-# Screenshots of the update screen and the game screen are left as PNG files in the output
-# folder (first argument, default ./road-output), and their paths are printed.
+# script, which shows the first game screen from its description, logs in to the loopback
+# account server and enters the loopback game server with the demo account's role.
+# Screenshots of the update screen, the game screen and the screen with the role are left as PNG
+# files in the output folder (first argument, default ./road-output); the run ends with a
+# summary of each step and the screenshots' paths.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-road-output}"

@@ -6,7 +6,8 @@ Every request is appended to --log as "<method> <path> <status>". A POST is answ
 of the same path; its body is appended to --bodies as one line of hex. Before each request the
 --rules file (if present) is read again; each line is "<path> <rule>", where the rule is
 "status:<code>" (answer with that status and the file, or a short body), "stall" (send the headers and a
-few bytes, then nothing), or "truncate" (announce the whole file, send half, close).
+few bytes, then nothing), "truncate" (announce the whole file, send half, close), or
+"hold:<file>" (send half, then the rest once <file> exists, or after 30 s).
 """
 import argparse
 import http.server
@@ -80,6 +81,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(data[:8])
             self.wfile.flush()
             time.sleep(3600)
+            return
+        if rule.startswith("hold:"):
+            self.wfile.write(data[: len(data) // 2])
+            self.wfile.flush()
+            for _ in range(300):
+                if os.path.exists(rule.split(":", 1)[1]):
+                    break
+                time.sleep(0.1)
+            self.wfile.write(data[len(data) // 2:])
             return
         if rule == "truncate":
             self.wfile.write(data[: len(data) // 2])

@@ -18,6 +18,11 @@ see Session.command.
 ZOR_PEER_MODE picks what the peer does with the client's frames: "login" (the default) plays
 the account server; "report" sends every frame back inside a test frame ("F", opcode, payload);
 "game" plays the few game-server answers the game session's tests need (see Session.game).
+
+For the main job's road (scripts/road.sh), optional:
+  ZOR_PEER_ACCOUNTS      "name:password,..." accounts the account server knows from the start
+  ZOR_PEER_GAME_ADDRESS  "host:port" listed for the server on which accounts have their role
+  ZOR_PEER_ROLE_NAME     the role's name in the game server's role record (default "Hero")
 """
 import hashlib
 import hmac
@@ -32,7 +37,8 @@ GUEST, REGISTER, CHALLENGE, PROOF, ACCOUNT_INFO, SERVER_LIST, ROLE, LOGIN_GAME =
 PLATFORM_TYPE = 5
 HEARTBEAT, CHECK, ROLE_LOGIN, ROLE_INFO = 13, 14, 16, 17
 HERO_LIST = 19
-GAME_D, GAME_E, GAME_ROLE_ID = 0x11223344, 0x55667788, 4242
+GAME_D, GAME_E, GAME_ROLE_ID, GAME_ROLE_LEVEL = 0x11223344, 0x55667788, 4242, 27
+GAME_TOKEN = 0x0102030405060708  # what the account server's game-server login hands out
 
 
 class Rc4:
@@ -75,9 +81,10 @@ def cstr(data, at):
     return data[at:end], end + 1
 
 
+ROLE_SERVER = 2  # every account has its role on this server only
 SERVERS = [  # id, name, address, then four more values, sent in pages of two
     (1, "Azure Ridge", "127.0.0.1:7001", 1, 300, 2, 0),
-    (2, "Iron Vale", "127.0.0.1:7002", 2, 150, 0, 1),
+    (2, "Iron Vale", os.environ.get("ZOR_PEER_GAME_ADDRESS", "127.0.0.1:7002"), 2, 150, 0, 1),
     (3, "Ember Coast", "127.0.0.1:7003", 1, 999, 5, 0),
 ]
 PAGE = 2
@@ -100,8 +107,7 @@ class Accounts:
                 return None
             self.next_id += 1
             self.by_name[name] = (digest, self.next_id)
-            # Every account has a role on server 2 only.
-            self.roles[(2, self.next_id)] = (self.next_id * 10, 7, 3, 12, 1, "Hero" + name.decode())
+            self.roles[(ROLE_SERVER, self.next_id)] = (self.next_id * 10, 7, 3, 12, 1, "Hero" + name.decode())
             return self.next_id
 
 
@@ -261,9 +267,10 @@ class Session:
         self.received.append(opcode)
         if opcode == HEARTBEAT:
             self.send(HEARTBEAT, payload[:4])
-        elif opcode == CHECK:  # uint32 account, uint64 token -> A, B, C, D, E
+        elif opcode == CHECK:  # uint32 account, uint64 token -> A, B, C (1: passed), D, E
             account, token = struct.unpack_from("<IQ", payload.ljust(12, b"\0"))
-            self.send(CHECK, struct.pack("<IQHII", account, token, 1, GAME_D, GAME_E))
+            passed = 1 if token == GAME_TOKEN else 0
+            self.send(CHECK, struct.pack("<IQHII", account, token, passed, GAME_D, GAME_E))
         elif opcode == ROLE_LOGIN:
             self.send(ROLE_LOGIN, struct.pack("<H", 0))
             self.send(ROLE_INFO, self.role_record())
@@ -274,7 +281,9 @@ class Session:
 
     @staticmethod
     def role_record():
-        record = struct.pack("<II", GAME_ROLE_ID, 77) + text_field("Hero", 32) + text_field("", 128)
+        name = os.environb.get(b"ZOR_PEER_ROLE_NAME", b"Hero").decode("utf-8", "replace")
+        record = struct.pack("<II", GAME_ROLE_ID, 77) + text_field(name, 32) + text_field("", 128)
+        record += struct.pack("<BBH", 1, 2, GAME_ROLE_LEVEL)  # sex, country, level
         return record.ljust(310, b"\0")
 
     # --- the login protocol ---
@@ -332,7 +341,7 @@ class Session:
             sid, account, flag = struct.unpack_from("<HIB", payload)
             if account != self.account_id:
                 return
-            token = 0xFF if flag else 0x0102030405060708
+            token = 0xFF if flag else GAME_TOKEN
             self.send(LOGIN_GAME, struct.pack("<HIIQ", sid, account, 4000000000, token))
 
     def send_account_info(self):
@@ -351,6 +360,9 @@ def main():
     seed = bytes.fromhex(os.environ["ZOR_PEER_CIPHER_SEED"])
     salt = os.environ["ZOR_PEER_PASSWORD_SALT"].encode()
     accounts = Accounts(salt)
+    for item in filter(None, os.environ.get("ZOR_PEER_ACCOUNTS", "").split(",")):
+        name, password = item.split(":", 1)
+        accounts.add(name.encode(), accounts.digest(password.encode()))
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
