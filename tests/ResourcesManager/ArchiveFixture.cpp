@@ -27,7 +27,8 @@ bool isLzmaEntry(const ArchiveEntry& e) {
   return (e.flags & bundle::kFileCompress) && e.compression == kLzma && !e.bytes.empty();
 }
 
-// The entry's stored blocks as the library wrote them: every sector, or the one unit.
+// Fixes, in the archive's bytes, the LZMA blocks of the entry: each compressed sector, or its
+// one unit.
 bool fixLzmaEntry(HANDLE archive, const ArchiveEntry& e, std::string& bytes, std::string* error) {
   HANDLE file = nullptr;
   if (!SFileOpenFileEx(archive, e.name.c_str(), SFILE_OPEN_FROM_MPQ, &file)) return fail(error, "no " + e.name);
@@ -49,6 +50,7 @@ bool fixLzmaEntry(HANDLE archive, const ArchiveEntry& e, std::string& bytes, std
   };
   if (flags & MPQ_FILE_SINGLE_UNIT) return fix(offset, stored, size) || fail(error, "bad entry " + e.name);
   const size_t sectors = (size + sectorSize - 1) / sectorSize;
+  if (offset + 4 * (sectors + 1) > bytes.size()) return fail(error, "bad sector table " + e.name);
   for (size_t i = 0; i < sectors; ++i) {
     const uint32_t begin = le32(bytes, offset + 4 * i), end = le32(bytes, offset + 4 * (i + 1));
     const size_t expected = std::min<size_t>(sectorSize, size - i * sectorSize);
