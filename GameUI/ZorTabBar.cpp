@@ -135,7 +135,7 @@ bool CZorTabBar::Init(const eng::Size& barSize, const eng::Size& tabSize, int ty
   if (!CZorControl::init()) return false;
   m_barSize = barSize;
   m_tabSize = tabSize;
-  m_type = type;
+  m_type = type != TabBarType_Horizontal ? TabBarType_Vertical : TabBarType_Horizontal;
   m_normal = normal ? normal : "";
   m_selected = selected ? selected : "";
   m_disabled = disabled ? disabled : "";
@@ -151,7 +151,7 @@ bool CZorTabBar::Init(const eng::Size& barSize, const eng::Size& tabSize, int ty
     if (!f) return false;
     m_tabSize = f->getRect().size;
   }
-  int direction = type != 0 ? ListViewTypeDirectionVertical : ListViewTypeHorizontal;
+  int direction = m_type == TabBarType_Vertical ? ListViewTypeDirectionVertical : ListViewTypeHorizontal;
   m_list = CListView::create(m_barSize, m_tabSize, direction, 1, background, nullptr, 0);
   if (!m_list) return false;
   m_list->setClippingToBounds(false);

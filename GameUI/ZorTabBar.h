@@ -13,6 +13,9 @@ class CZorStackedView;
 class LabelPelBFont;
 
 enum { TabBarSelectChange = 0 };
+// The strip's direction (no script constants: scripts and screen files pass the number), where
+// any value other than 0 means vertical.
+enum TabBarType { TabBarType_Horizontal = 0, TabBarType_Vertical = 1 };
 
 class CZorTabBar : public CZorControl, public CListViewDelegate {
 public:
@@ -93,7 +96,7 @@ private:
   CZorTabButton* tabAt(int index) const;
   void removeAt(int index);
 
-  int m_type = 0;
+  TabBarType m_type = TabBarType_Horizontal;
   eng::Size m_barSize, m_tabSize;
   CListView* m_list = nullptr;  // a child
   CZorButton* m_left = nullptr;  // children

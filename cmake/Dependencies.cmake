@@ -26,6 +26,8 @@ pkg_check_modules(SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 # Archive sectors: a faster zlib-format decoder where the output size is known.
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+# LZMA sectors: liblzma's raw decoder, bounded by the sector's known size.
+pkg_check_modules(LIBLZMA REQUIRED IMPORTED_TARGET liblzma)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET egl glesv2)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 # The encoder only writes the tests' sound fixtures.
@@ -58,8 +60,8 @@ set_target_properties(CEGUI::Base PROPERTIES
 set(ZOR_DEP_TARGETS
   ToLua::ToLua PkgConfig::LUABITOP PkgConfig::LUA51
   OpenSSL::Crypto PkgConfig::SQLCIPHER Storm::Storm
-  ZLIB::ZLIB PkgConfig::LIBDEFLATE BZip2::BZip2 CURL::libcurl PNG::PNG JPEG::JPEG Freetype::Freetype
+  ZLIB::ZLIB PkgConfig::LIBDEFLATE PkgConfig::LIBLZMA BZip2::BZip2 CURL::libcurl PNG::PNG JPEG::JPEG Freetype::Freetype
   JsonCpp::JsonCpp tinyxml2::tinyxml2 utf8cpp PkgConfig::TINYXML
   PkgConfig::GLES PkgConfig::VORBISFILE CEGUI::Base Zor::JNIHeaders)
 
-set(ZOR_PC_REQUIRES "lua5.1 lua5.1-bitop libcrypto sqlcipher zlib libdeflate libcurl libpng libjpeg freetype2 jsoncpp tinyxml2 tinyxml egl glesv2 vorbisfile CEGUI-0")
+set(ZOR_PC_REQUIRES "lua5.1 lua5.1-bitop libcrypto sqlcipher zlib libdeflate liblzma libcurl libpng libjpeg freetype2 jsoncpp tinyxml2 tinyxml egl glesv2 vorbisfile CEGUI-0")

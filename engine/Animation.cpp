@@ -15,6 +15,41 @@ AnimationCache* g_cache = nullptr;
 
 // Negative, infinite or NaN lengths would make an animation that never ends or divides by 0.
 float sane(float v) { return std::isfinite(v) && v > 0 ? v : 0; }
+
+// The system's animation set format: top-level "spritesheets" elements naming the sheets
+// (SpriteFrameSheetXml files) by "Value", and top-level "Animations" elements, one an
+// animation, whose "spriteframe" children name its frames by "Value"; no root element.
+struct AnimationSetXml {
+  static constexpr const char* kSheet = "spritesheets";
+  static constexpr const char* kAnimation = "Animations";
+  static constexpr const char* kName = "Name";
+  static constexpr const char* kDelay = "delayUnits";
+  static constexpr const char* kLoop = "Loop";
+  static constexpr const char* kRestore = "RestoreOriginalFrame";
+  static constexpr const char* kFrame = "spriteframe";
+  static constexpr const char* kValue = "Value";
+
+  template <class Visit>
+  static void forEachChild(tinyxml2::XMLNode* parent, const char* name, Visit visit) {
+    for (tinyxml2::XMLElement* e = parent->FirstChildElement(name); e; e = e->NextSiblingElement(name)) visit(e);
+  }
+  // The sheet paths, in document order.
+  template <class Visit>
+  static void forEachSheet(tinyxml2::XMLDocument* document, Visit visit) {
+    forEachChild(document, kSheet, [&](tinyxml2::XMLElement* e) {
+      if (const char* sheet = e->Attribute(kValue)) visit(sheet);
+    });
+  }
+  template <class Visit>
+  static void forEachAnimation(tinyxml2::XMLDocument* document, Visit visit) {
+    forEachChild(document, kAnimation, visit);
+  }
+  // The frame names of one "Animations" element (null for a "spriteframe" without "Value").
+  template <class Visit>
+  static void forEachFrameName(tinyxml2::XMLElement* animation, Visit visit) {
+    forEachChild(animation, kFrame, [&](tinyxml2::XMLElement* f) { visit(f->Attribute(kValue)); });
+  }
+};
 }  // namespace
 
 AnimationFrame* AnimationFrame::create(SpriteFrame* frame, float delayUnits, Dictionary* userInfo) {
@@ -98,42 +133,38 @@ bool AnimationCache::addAnimationsWithPel(const char* path) {
 
 bool AnimationCache::addAnimationsWithXml(tinyxml2::XMLDocument* document) {
   if (!document) return true;
+  using Set = AnimationSetXml;
   SpriteFrameCache* frames = SpriteFrameCache::shared();
-  for (tinyxml2::XMLElement* e = document->FirstChildElement("spritesheets"); e;
-       e = e->NextSiblingElement("spritesheets")) {
-    if (const char* sheet = e->Attribute("Value")) frames->addSpriteFramesWithPel(sheet, false);
-  }
+  Set::forEachSheet(document, [&](const char* sheet) { frames->addSpriteFramesWithPel(sheet, false); });
   float delay = 0;
   bool loop = false, restore = false;
-  for (tinyxml2::XMLElement* e = document->FirstChildElement("Animations"); e;
-       e = e->NextSiblingElement("Animations")) {
+  Set::forEachAnimation(document, [&](tinyxml2::XMLElement* e) {
     // Values that are absent or unreadable keep the previous element's.
-    e->QueryFloatAttribute("delayUnits", &delay);
-    e->QueryBoolAttribute("Loop", &loop);
-    e->QueryBoolAttribute("RestoreOriginalFrame", &restore);
-    const char* name = e->Attribute("Name");
+    e->QueryFloatAttribute(Set::kDelay, &delay);
+    e->QueryBoolAttribute(Set::kLoop, &loop);
+    e->QueryBoolAttribute(Set::kRestore, &restore);
+    const char* name = e->Attribute(Set::kName);
     if (!name) {
       eng::logError("animations: an animation without \"Name\" is skipped (line %d)", e->GetLineNum());
-      continue;
+      return;
     }
     std::vector<AnimationFrame*> shown;
-    for (tinyxml2::XMLElement* f = e->FirstChildElement("spriteframe"); f; f = f->NextSiblingElement("spriteframe")) {
-      const char* value = f->Attribute("Value");
+    Set::forEachFrameName(e, [&](const char* value) {
       SpriteFrame* frame = value ? frames->spriteFrameByName(value) : nullptr;
       if (!frame) {
         eng::logError("animations: \"%s\" skips the frame \"%s\", which is not cached", name, value ? value : "");
-        continue;
+        return;
       }
       shown.push_back(AnimationFrame::create(frame, 1.0f, nullptr));
-    }
+    });
     if (shown.empty()) {
       eng::logError("animations: \"%s\" has no cached frames and is skipped", name);
-      continue;
+      return;
     }
     Animation* animation = Animation::create(shown, delay, loop ? Animation::kLoopForever : 1);
     animation->setRestoreOriginalFrame(restore);
     addAnimation(animation, name);
-  }
+  });
   return true;
 }
 
@@ -141,14 +172,11 @@ void AnimationCache::removeAnimationsFromXml(const char* path) {
   ENG_ASSERT(path);
   tinyxml2::XMLDocument document;
   if (!path || !ResourcesManager::loadXml(path, document)) return;
-  for (tinyxml2::XMLElement* e = document.FirstChildElement("spritesheets"); e;
-       e = e->NextSiblingElement("spritesheets")) {
-    if (const char* sheet = e->Attribute("Value")) SpriteFrameCache::shared()->removeSpriteFramesFromXml(sheet);
-  }
-  for (tinyxml2::XMLElement* e = document.FirstChildElement("Animations"); e;
-       e = e->NextSiblingElement("Animations")) {
-    if (const char* name = e->Attribute("Name")) removeAnimationByName(name);
-  }
+  AnimationSetXml::forEachSheet(&document,
+                                [](const char* sheet) { SpriteFrameCache::shared()->removeSpriteFramesFromXml(sheet); });
+  AnimationSetXml::forEachAnimation(&document, [&](tinyxml2::XMLElement* e) {
+    if (const char* name = e->Attribute(AnimationSetXml::kName)) removeAnimationByName(name);
+  });
 }
 
 }  // namespace eng

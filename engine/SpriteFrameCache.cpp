@@ -166,10 +166,20 @@ Point pairAttribute(const tinyxml2::XMLElement* element, const char* name) {
   return p;
 }
 
-template <class Visit>
-void forEachTopLevel(tinyxml2::XMLDocument* document, const char* name, Visit visit) {
-  for (tinyxml2::XMLElement* e = document->FirstChildElement(name); e; e = e->NextSiblingElement(name)) visit(e);
-}
+// The system's sprite-frame sheet format: top-level "Frames" elements, one a frame, without a
+// root element; the texture is named by the sheet's own path.
+struct SpriteFrameSheetXml {
+  static constexpr const char* kFrame = "Frames";
+  static constexpr const char* kName = "Name";
+  static constexpr const char* kPos = "Pos";    // "{x,y}"
+  static constexpr const char* kSize = "Size";  // "{w,h}"
+  static constexpr const char* kRotate = "Rotate";
+
+  template <class Visit>
+  static void forEachFrame(tinyxml2::XMLDocument* document, Visit visit) {
+    for (tinyxml2::XMLElement* e = document->FirstChildElement(kFrame); e; e = e->NextSiblingElement(kFrame)) visit(e);
+  }
+};
 
 }  // namespace
 
@@ -194,17 +204,18 @@ bool SpriteFrameCache::addSpriteFramesWithPel(const char* path, bool flag) {
 
 void SpriteFrameCache::addSpriteFramesWithXml(tinyxml2::XMLDocument* document, Texture2D* texture) {
   if (!document || !texture) return;
-  forEachTopLevel(document, "Frames", [&](tinyxml2::XMLElement* e) {
-    const char* name = e->Attribute("Name");
-    const char* rotate = e->Attribute("Rotate");
+  using Sheet = SpriteFrameSheetXml;
+  Sheet::forEachFrame(document, [&](tinyxml2::XMLElement* e) {
+    const char* name = e->Attribute(Sheet::kName);
+    const char* rotate = e->Attribute(Sheet::kRotate);
     if (!name || !rotate) {
       eng::logError("sprite frames: a frame without %s is skipped (line %d)", name ? "\"Rotate\"" : "\"Name\"",
                      e->GetLineNum());
       return;
     }
     if (m_frames.find(name)) return;
-    const Point pos = pairAttribute(e, "Pos");
-    const Point size = pairAttribute(e, "Size");
+    const Point pos = pairAttribute(e, Sheet::kPos);
+    const Point size = pairAttribute(e, Sheet::kSize);
     const Size original(size.x, size.y);
     addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(pos.x, pos.y, size.x, size.y),
                                                   std::string(rotate) == "true", Point(), original),
@@ -226,8 +237,8 @@ void SpriteFrameCache::removeSpriteFramesFromXml(const char* path) {
 void SpriteFrameCache::removeSpriteFramesFromXml(tinyxml2::XMLDocument* document, Texture2D* texture) {
   if (!document) return;
   std::vector<std::string> names;
-  forEachTopLevel(document, "Frames", [&](tinyxml2::XMLElement* e) {
-    const char* name = e->Attribute("Name");
+  SpriteFrameSheetXml::forEachFrame(document, [&](tinyxml2::XMLElement* e) {
+    const char* name = e->Attribute(SpriteFrameSheetXml::kName);
     SpriteFrame* frame = name ? m_frames.find(name) : nullptr;
     if (frame && (!texture || frame->getTexture() == texture)) names.push_back(name);
   });

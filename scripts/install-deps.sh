@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake make pkg-config git ca-certificates
   liblua5.1-0-dev lua5.1 libtolua++5.1-dev lua-bitop-dev
-  libssl-dev libsqlcipher-dev sqlcipher libstorm-dev zlib1g-dev libbz2-dev libdeflate-dev
+  libssl-dev libsqlcipher-dev sqlcipher libstorm-dev zlib1g-dev libbz2-dev libdeflate-dev liblzma-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libcegui-mk2-dev libjsoncpp-dev libtinyxml-dev libtinyxml2-dev libutfcpp-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev libvorbis-dev libfreetype-dev fonts-dejavu-core fonts-wqy-microhei

@@ -1,14 +1,17 @@
 // One of the two places that include the archive library's header: only its PKWARE explode is
-// used here (measured safe on corrupt input); zlib, bzip2 and sparse are decoded by us. zlib
-// blocks go through libdeflate (every block's room is known; several times faster than zlib's
-// inflate), zlib itself only compresses.
+// used here (measured safe on corrupt input); zlib, bzip2, LZMA and sparse are decoded by us.
+// zlib blocks go through libdeflate (every block's room is known; several times faster than
+// zlib's inflate), zlib itself only compresses; LZMA goes through liblzma's raw decoder.
 #include "ResourcesManager/Bundle/BlockCodec.h"
 
 #include <bzlib.h>
 #include <libdeflate.h>
+#include <lzma.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -111,6 +114,33 @@ bool explodePkware(const uint8_t* in, size_t inLength, uint8_t* out, size_t room
   return true;
 }
 
+// LZMA as the archive format stores it: a filter byte (0, none), the five property bytes, the
+// content size in 64 bits, then a raw stream that usually has no end mark. The size field is
+// not trusted (the archive library ignores it too): the block's room is the size.
+bool decompressLzma(const uint8_t* in, size_t inLength, uint8_t* out, size_t room, size_t* produced,
+                    std::string* error) {
+  constexpr size_t kPropsSize = 5, kHeaderSize = 1 + kPropsSize + 8;
+  if (inLength <= kHeaderSize) return fail(error, "truncated LZMA data");
+  if (in[0] != 0) return fail(error, "filtered LZMA data is not supported");
+  lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+  if (lzma_properties_decode(&filters[0], nullptr, in + 1, kPropsSize) != LZMA_OK)
+    return fail(error, "bad LZMA properties");
+  std::unique_ptr<lzma_options_lzma, decltype(&std::free)> options(
+      static_cast<lzma_options_lzma*>(filters[0].options), &std::free);
+  // Matches never reach further back than the output's start: a larger dictionary (the header
+  // may claim 4 GB) is cut to the room, which decodes the same.
+  options->dict_size = static_cast<uint32_t>(
+      std::min<uint64_t>(options->dict_size, std::max<uint64_t>(room, LZMA_DICT_SIZE_MIN)));
+  options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+  options->ext_size_low = static_cast<uint32_t>(room);
+  options->ext_size_high = static_cast<uint32_t>(uint64_t(room) >> 32);
+  size_t inPos = kHeaderSize, outPos = 0;
+  if (lzma_raw_buffer_decode(filters, nullptr, in, &inPos, inLength, out, &outPos, room) != LZMA_OK)
+    return fail(error, "corrupt or truncated LZMA data");
+  *produced = outPos;
+  return true;
+}
+
 using Decoder = bool (*)(const uint8_t*, size_t, uint8_t*, size_t, size_t*, std::string*);
 
 // Decompression order of a method mask (the reverse of the order of compression).
@@ -135,7 +165,12 @@ bool decodeBlock(const uint8_t* in, size_t inLength, uint8_t* out, size_t expect
   }
   if (inLength == 0 || inLength > expected) return fail(error, "compressed block longer than its content");
   const uint8_t mask = in[0];
-  if (form == BlockForm::Single && mask == kCompressLzma) return fail(error, "LZMA blocks are not supported");
+  if (form == BlockForm::Single && mask == kCompressLzma) {
+    size_t produced = 0;
+    if (!decompressLzma(in + 1, inLength - 1, out, expected, &produced, error)) return false;
+    if (produced != expected) return fail(error, "block decodes to the wrong length");
+    return true;
+  }
   if (mask & (kCompressHuffman | kCompressAdpcmMono | kCompressAdpcmStereo))
     return fail(error, "audio compression is not supported");
   uint8_t known = 0;

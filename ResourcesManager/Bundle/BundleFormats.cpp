@@ -153,7 +153,7 @@ bool decodeResHeader(const uint8_t* data, size_t length, CacheFileHeader* header
   return true;
 }
 
-std::vector<uint8_t> encodeResFile(const uint8_t* content, size_t length, uint32_t sectorSize) {
+std::vector<uint8_t> encodeResFile(const uint8_t* content, size_t length, uint32_t sectorSize, BlockEncoder encode) {
   if (sectorSize == 0 || sectorSize > kMaxResSectorSize) sectorSize = 0x10000;
   CacheFileHeader h;
   std::memset(&h, 0, sizeof h);
@@ -163,7 +163,7 @@ std::vector<uint8_t> encodeResFile(const uint8_t* content, size_t length, uint32
   std::vector<FileSector> table;
   for (size_t pos = 0; pos < length; pos += sectorSize) {
     const size_t n = std::min<size_t>(sectorSize, length - pos);
-    std::vector<uint8_t> stored = encodeBlockZlib(content + pos, n);
+    std::vector<uint8_t> stored = encode(content + pos, n);
     FileSector s;
     s.offset = out.size();
     s.uncompressedSize = static_cast<uint32_t>(n);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ResourcesManager/Bundle/BlockCodec.h"
+
 #pragma pack(push, 1)
 struct FileIndex {
   uint64_t key;
@@ -87,6 +89,9 @@ std::vector<uint8_t> encodeCacheIndex(uint32_t bundleVersion, uint32_t contentVe
 // adding up to the content size.
 bool decodeResHeader(const uint8_t* data, size_t length, CacheFileHeader* header, std::vector<FileSector>* sectors,
                      std::string* error = nullptr);
-std::vector<uint8_t> encodeResFile(const uint8_t* content, size_t length, uint32_t sectorSize);
+// Each sector is one block of the encoder (zlib by default).
+using BlockEncoder = std::vector<uint8_t> (*)(const uint8_t* in, size_t length);
+std::vector<uint8_t> encodeResFile(const uint8_t* content, size_t length, uint32_t sectorSize,
+                                   BlockEncoder encode = encodeBlockZlib);
 
 }  // namespace bundle

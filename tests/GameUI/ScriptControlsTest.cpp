@@ -9,6 +9,7 @@
 #include "GameUI/ZorSwitch.h"
 #include "GameUI/ZorSlider.h"
 #include "ScriptUiFixture.h"
+#include "engine/Sprite.h"
 #include "engine/SpriteBatchNode.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Texture2D.h"
@@ -167,6 +168,49 @@ TEST_F(ScriptPicturesTest, TiledPanelFromTheScripts) {
 }  // namespace
 
 namespace {
+// A panel built step by step from a script gets the cells the factory makes: the same pieces
+// at the same places, for a grid of nine-slice cells and for the lines of a table.
+TEST_F(ScriptPicturesTest, TiledPanelBuiltStepByStepMatchesTheFactory) {
+  ASSERT_EQ(run(L, R"(
+    local cases = {
+      {ZorSpriteBatch_List, ZorSpriteBatchChild_9Sprite, eng.Point(-1, -1), eng.Size(64, 32), eng.Rect(2, 2, 8, 8)},
+      {ZorSpriteBatch_Table, ZorSpriteBatchChild_Nor, eng.Point(0, 0), eng.Size(0, 0), eng.Rect(0, 0, 0, 0)},
+    }
+    for _, c in ipairs(cases) do
+      scene:addChild(ZorSpriteBatch:createWithSFrame(eng.Size(200, 100), c[1], c[2], 'cell', eng.Size(64, 32),
+                                                     c[3], c[4], c[5]))
+      local p = ZorSpriteBatch:create(eng.Size(200, 100), eng.Size(64, 32))
+      p:SetTyped(c[1], c[2], c[3])
+      p:CalculateSize()
+      p:CreateSpriteBatch(false, 'cell')
+      p:AddCell(c[4], c[5])
+      scene:addChild(p)
+    end
+  )"), "");
+  const std::vector<eng::Node*>& panels = scene->getChildren();
+  ASSERT_EQ(panels.size(), 4u);
+  for (size_t i = 0; i < panels.size(); i += 2) {
+    SCOPED_TRACE(i / 2);
+    const auto* made = static_cast<ZorSpriteBatch*>(panels[i]);
+    const auto* stepped = static_cast<ZorSpriteBatch*>(panels[i + 1]);
+    EXPECT_EQ(stepped->getColumns(), made->getColumns());
+    EXPECT_EQ(stepped->getRows(), made->getRows());
+    const std::vector<eng::Node*>& want = made->getBatchNode()->getChildren();
+    const std::vector<eng::Node*>& got = stepped->getBatchNode()->getChildren();
+    ASSERT_GT(want.size(), 2u);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k) {
+      EXPECT_TRUE(got[k]->getPosition().equals(want[k]->getPosition())) << k;
+      EXPECT_EQ(got[k]->getScaleX(), want[k]->getScaleX()) << k;
+      EXPECT_EQ(got[k]->getScaleY(), want[k]->getScaleY()) << k;
+      EXPECT_EQ(got[k]->getRotation(), want[k]->getRotation()) << k;
+      EXPECT_TRUE(static_cast<eng::Sprite*>(got[k])->getTextureRect().equals(
+          static_cast<eng::Sprite*>(want[k])->getTextureRect()))
+          << k;
+    }
+  }
+}
+
 TEST_F(ScriptPicturesTest, MirroredJointFromTheScripts) {
   ASSERT_EQ(run(L, R"(
     j = ZorSpriteJoint:create(ZorSpriteType4, 'cell')

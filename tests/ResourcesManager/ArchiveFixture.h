@@ -19,6 +19,7 @@ void InitializeMpqCryptography();
 extern "C" {
 void hashlittle2(const void* key, size_t length, uint32_t* pc, uint32_t* pb);
 int SCompCompress(void* out, int* outLength, void* in, int inLength, unsigned mask, int type, int level);
+int SCompDecompress2(void* out, int* outLength, void* in, int inLength);
 }
 
 namespace zortest {
@@ -52,7 +53,17 @@ struct ArchiveEntry {
   uint16_t locale = 0;
 };
 
+// The archive library's LZMA compressor writes its five property bytes one byte early, over the
+// filter byte its own decoder (and every other reader) expects first. These move them on.
+void fixLzmaBlock(uint8_t* block, size_t length);
+// A block of the single-method form compressed by the archive library's LZMA method, fixed and
+// read back by the library; the bytes unchanged when LZMA does not make them shorter, nothing
+// when the library cannot read its own block.
+Bytes lzmaBlock(const uint8_t* in, size_t length);
+
 // Writes the entries with the archive library and patches the signatures (unless told not to).
+// Entries compressed with LZMA (0x12) get their sectors fixed and are checked by reading them
+// back through the library, which reads LZMA sectors only in format 2.
 bool writeArchive(const std::string& path, const std::vector<ArchiveEntry>& entries, unsigned formatVersion = 2,
                   bool patch = true, unsigned sectorShift = 3, std::string* error = nullptr);
 

@@ -43,6 +43,11 @@ std::vector<ArchiveEntry> entryKinds(unsigned formatVersion) {
       {"tiny.txt", toBytes("x"), kFileCompress, 0x02},
   };
   if (formatVersion >= 2) e.push_back({"ui\\sparse.bin", Bytes(9000, 0), kFileCompress, 0x22});
+  // The archive library reads its LZMA sectors in format 2 only, so only there a fixture is checked.
+  if (formatVersion == 2) {
+    e.push_back({"ui\\lzma.txt", textBytes(9000, 15), kFileCompress, 0x12});
+    e.push_back({"ui\\single_lzma.txt", textBytes(5000, 16), kFileCompress | kFileSingleUnit, 0x12});
+  }
   return e;
 }
 
@@ -263,6 +268,27 @@ TEST_F(BundleArchive, OversizedCountsAndSizesAreRefusedBeforeAllocating) {
     EXPECT_NE(error.find(c.entryError), std::string::npos) << error;
     Bytes got;
     EXPECT_FALSE(archive->readWhole("a.txt", &got));
+  }
+}
+
+// LZMA sectors of an archive cut or flipped: refused or read, never a crash or a hang.
+TEST_F(BundleArchive, DamagedLzmaSectorsFailCleanly) {
+  const Bytes content = textBytes(6000, 36);
+  ASSERT_TRUE(writeArchive(path, {{"a\\lzma.lua", content, bundle::kFileCompress, 0x12}}, 2, true, 1));
+  const std::string original = readFile(path);
+  auto read = [&](const std::string& bytes, Bytes* got) {
+    std::unique_ptr<MpqArchive> archive = MpqArchive::open(bundle::ByteSource::fromBytes(Bytes(bytes.begin(), bytes.end())));
+    return archive && archive->readWhole("a\\lzma.lua", got);
+  };
+  Bytes got;
+  ASSERT_TRUE(read(original, &got));
+  EXPECT_EQ(got, content);
+  for (size_t cut = 0; cut < original.size(); cut += 5) read(original.substr(0, cut), &got);
+  std::mt19937 rng(98);
+  for (int i = 0; i < 2000; ++i) {
+    std::string flipped = original;
+    flipped[rng() % flipped.size()] ^= static_cast<char>(1 << (rng() % 8));
+    read(flipped, &got);
   }
 }
 

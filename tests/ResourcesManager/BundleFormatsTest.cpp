@@ -205,6 +205,59 @@ TEST(BlockCodec, DecodesWhatTheArchiveLibraryCompresses) {
   }
 }
 
+// LZMA blocks as the archive library compresses them (its property bytes moved where its own
+// decoder reads them): decoded into exactly their room, and anything cut, too long for the room
+// or damaged in its header refused.
+TEST(BlockCodec, DecodesLzmaBlocksOfTheArchiveLibrary) {
+  Bytes plain = textBytes(6000, 17);
+  plain.insert(plain.end(), 3000, 0);
+  const Bytes packed = lzmaBlock(plain.data(), plain.size());
+  ASSERT_EQ(packed.at(0), bundle::kCompressLzma);
+  ASSERT_LT(packed.size(), plain.size());
+  auto decode = [&](const Bytes& block, size_t room, std::string* error = nullptr) {
+    Bytes out(room);
+    const bool ok = bundle::decodeBlock(block.data(), block.size(), out.data(), room, bundle::BlockForm::Single, error);
+    return ok && out == plain;
+  };
+  std::string error;
+  EXPECT_TRUE(decode(packed, plain.size(), &error)) << error;
+
+  auto with = [&](size_t at, uint8_t value) {
+    Bytes b = packed;
+    b[at] = value;
+    return b;
+  };
+  Bytes hugeDictionary = packed;
+  std::memset(&hugeDictionary[3], 0xFF, 4);  // a 4 GB dictionary claimed: cut to the room, same bytes
+  EXPECT_TRUE(decode(hugeDictionary, plain.size(), &error)) << error;
+  Bytes otherSize = packed;
+  otherSize[7] ^= 0x10;  // the stored size is not what bounds the output
+  EXPECT_TRUE(decode(otherSize, plain.size(), &error)) << error;
+
+  const std::vector<std::pair<const char*, Bytes>> refused = {
+      {"a filter byte", with(1, 1)},
+      {"properties out of range", with(2, 0xFF)},
+      {"header only", Bytes(packed.begin(), packed.begin() + 15)},
+      {"cut short", Bytes(packed.begin(), packed.end() - 10)},
+  };
+  for (const auto& c : refused) {
+    error.clear();
+    EXPECT_FALSE(decode(c.second, plain.size(), &error)) << c.first;
+    EXPECT_FALSE(error.empty()) << c.first;
+  }
+  EXPECT_FALSE(decode(packed, plain.size() - 1)) << "room one byte short";
+  EXPECT_FALSE(decode(packed, plain.size() + 1)) << "room one byte longer";
+
+  // Every cut and many flips: refused or decoded, never a crash, a hang or a write past the room.
+  for (size_t cut = 1; cut < packed.size(); cut += 3) decode(Bytes(packed.begin(), packed.begin() + cut), plain.size());
+  std::mt19937 rng(5);
+  for (int i = 0; i < 1000; ++i) {
+    Bytes b = packed;
+    b[1 + rng() % (b.size() - 1)] ^= static_cast<uint8_t>(1 << (rng() % 8));
+    decode(b, plain.size());
+  }
+}
+
 TEST(BlockCodec, RefusesMethodsItDoesNotDecode) {
   Bytes out(100);
   const std::vector<std::pair<const char*, Bytes>> cases = {

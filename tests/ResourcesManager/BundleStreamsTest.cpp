@@ -100,6 +100,44 @@ TEST_F(CacheStream, CorruptSectorIsReportedAndFailsClosed) {
   EXPECT_EQ(got, Bytes(content.begin() + 64, content.begin() + 74));
 }
 
+// Sectors compressed by the archive library's LZMA method read like zlib ones; a damaged one
+// is refused without touching the sectors around it.
+TEST_F(CacheStream, LzmaSectorsReadBackAndADamagedOneFailsClosed) {
+  content = textBytes(3000, 6);
+  content.insert(content.end(), 500, 0);
+  Bytes file = bundle::encodeResFile(content.data(), content.size(), 1000, lzmaBlock);
+  CacheFileHeader header;
+  std::vector<FileSector> sectors;
+  ASSERT_TRUE(bundle::decodeResHeader(file.data(), file.size(), &header, &sectors));
+  ASSERT_EQ(sectors.size(), 4u);
+  for (const FileSector& sector : sectors) ASSERT_EQ(file[static_cast<size_t>(sector.offset)], bundle::kCompressLzma);
+  writeFile(path, toString(file));
+  {
+    auto s = open();
+    ASSERT_NE(s, nullptr);
+    Bytes got(1200);
+    ASSERT_TRUE(s->seek(900, 0));
+    ASSERT_EQ(s->read(got.data(), got.size()), got.size());
+    EXPECT_EQ(got, Bytes(content.begin() + 900, content.begin() + 2100));
+    const uint8_t* all = static_cast<const uint8_t*>(s->data());
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(Bytes(all, all + content.size()), content);
+  }
+  file[static_cast<size_t>(sectors[1].offset) + 20] ^= 0x55;  // inside the second sector's stream
+  writeFile(path, toString(file));
+  auto s = open();
+  ASSERT_NE(s, nullptr);
+  const size_t boxes = eng::shownMessageBoxes().size();
+  Bytes got(10);
+  EXPECT_EQ(s->read(got.data(), 10), 10u);
+  EXPECT_EQ(got, Bytes(content.begin(), content.begin() + 10));
+  EXPECT_EQ(s->data(), nullptr);
+  EXPECT_EQ(eng::shownMessageBoxes().size(), boxes + 1);
+  ASSERT_TRUE(s->seek(2000, 0));
+  ASSERT_EQ(s->read(got.data(), 10), 10u);
+  EXPECT_EQ(got, Bytes(content.begin() + 2000, content.begin() + 2010));
+}
+
 TEST_F(CacheStream, MissingOrMalformedFilesGiveNoStream) {
   EXPECT_EQ(ResourceStreamCache::createFromPath(dir.file("none.res").c_str()), nullptr);
   writeFile(path, "");

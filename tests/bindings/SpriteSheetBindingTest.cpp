@@ -5,6 +5,8 @@
 #include <string>
 #include "PelSpriptModule/PelLuaEngine.h"
 #include "PelSpriptModule/PelLuaStack.h"
+#include "bindings/ToluaSupport.h"
+#include "fixtures/LuaTestUtil.h"
 #include "engine/Animation.h"
 #include "engine/ScriptEngineInterface.h"
 #include "engine/SpriteFrameCache.h"
@@ -96,6 +98,67 @@ TEST_F(SheetBindings, ScriptsLoadAndRemoveTexturesSheetsAndAnimationSets) {
   EXPECT_EQ(eng::AnimationCache::shared()->count(), 0u);
   const std::string error = run("eng.SpriteFrameCache:shared():addSpriteFramesWithPel('a', true)");
   EXPECT_NE(error.find("addSpriteFramesWithPel"), std::string::npos) << error;  // no flag for the scripts
+}
+
+// An animation taken from a loaded set by name, and one a script makes itself, played through
+// the animation group: the shown frame (and the drawn colour) changes as the frames run.
+TEST_F(SheetBindings, ScriptsPlayAnimationsFromASetThroughAnAnimationGroup) {
+  resources->files["ui/walk.png"] = zortest::pngFromRgba(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+  resources->files["ui/walk.sp"] =
+      R"(<Frames Name="red" Pos="{0,0}" Size="{1,1}" Rotate="false"/>
+         <Frames Name="green" Pos="{1,0}" Size="{1,1}" Rotate="false"/>)";
+  resources->files["ui/walk.anik"] =
+      R"(<spritesheets Value="ui/walk.sp"/>
+         <Animations Name="walk" delayUnits="0.5" Loop="1"><spriteframe Value="red"/><spriteframe Value="green"/></Animations>)";
+  lua_State* L = engine->getLuaStack()->getLuaState();
+  zor_pushobject(L, scene, "eng::Scene");
+  lua_setglobal(L, "scene");
+  ASSERT_EQ(run(std::string(kHelpers) + R"(
+    local animations = eng.AnimationCache:shared()
+    eq(animations:addAnimationsWithPel('ui/walk.anik'), true, 'the set')
+    local walk = animations:animationByName('walk')
+    eq(tolua.type(walk), 'eng::Animation', 'taken by name')
+    eq(walk:getTotalDelayUnits(), 2, 'its frames')
+    eq(walk:getDelayPerUnit(), 0.5, 'its delay')
+    eq(walk:getDuration(), 1, 'one loop')
+    eq(walk:getLoops(), 4294967295, 'it loops')
+    eq(animations:animationByName('run'), nil, 'an unknown name')
+
+    local once = eng.Animation:create()
+    once:addSpriteFrame(eng.SpriteFrameCache:shared():spriteFrameByName('green'))
+    once:setDelayPerUnit(0.25)
+    once:setRestoreOriginalFrame(true)
+    eq(once:getTotalDelayUnits() .. ' ' .. once:getLoops() .. ' ' .. tostring(once:getRestoreOriginalFrame()),
+       '1 1 true', 'a script-made animation')
+
+    g = CZorAnimateGroup:create()
+    g:setAnimation(0, walk)
+    g:setAnimation(1, once)
+    g:setPosition(32, 24)
+    g:setScale(16)
+    g:registerScriptEvent(AnimateGroupEvent_ChangeAnimate, function() fellBack = true end)
+    scene:addChild(g)
+    eq(g:startup(0), true, 'startup')
+  )"),
+            "");
+  auto shown = [&] { return luatest::eval(L, "g:getTextureRect().origin.x"); };
+  render(0.1f);  // the group's first frame starts the animation
+  enginetest::Frame frame = render(0.1f);
+  EXPECT_EQ(shown(), "0");
+  EXPECT_PIXEL_NEAR(frame, 32, 24, 255, 0, 0, 16);
+  frame = render(0.5f);
+  EXPECT_EQ(shown(), "1");
+  EXPECT_PIXEL_NEAR(frame, 32, 24, 0, 255, 0, 16);
+  frame = render(0.5f);
+  EXPECT_EQ(shown(), "0");
+  EXPECT_PIXEL_NEAR(frame, 32, 24, 255, 0, 0, 16);
+
+  ASSERT_EQ(run(std::string(kHelpers) + "eq(g:playAnimate(1), true, 'the other animation')"), "");
+  render(0.1f);
+  EXPECT_EQ(shown(), "1");
+  render(0.3f);
+  EXPECT_EQ(luatest::eval(L, "fellBack"), "true");
+  ASSERT_EQ(run("g:removeFromParentAndCleanup(true) g = nil scene = nil collectgarbage()"), "");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 using zortest::ArchiveEntry;
 
 const char* const kNames[] = {bundle::kBundleIndexName, "Script/main.lua", "ui\\b.bin", "enc.bin", "one.bin",
-                              "bz.bin", "(listfile)"};
+                              "bz.bin", "lz.bin", "lzone.bin", "(listfile)"};
 
 zorfuzz::Seeds seeds() {
   std::vector<FileIndex> records;
@@ -31,6 +31,13 @@ zorfuzz::Seeds seeds() {
     if (!zortest::writeArchive(dir.file("a.rpq"), entries, version, true, 1)) continue;
     out.push_back(zortest::readFile(dir.file("a.rpq")));
   }
+  // LZMA sectors, fixed and checked by the archive library (format 2 only).
+  if (zortest::writeArchive(dir.file("l.rpq"),
+                            {entries[0],
+                             {"lz.bin", zortest::textBytes(2500, 6), bundle::kFileCompress, 0x12},
+                             {"lzone.bin", zortest::textBytes(900, 7), bundle::kFileCompress | bundle::kFileSingleUnit, 0x12}},
+                            2, true, 1))
+    out.push_back(zortest::readFile(dir.file("l.rpq")));
   if (zortest::writeArchive(dir.file("u.rpq"), {entries[0], entries[1]}, 2, true, 1)) {
     zortest::prependUserData(dir.file("u.rpq"), 40);
     out.push_back(zortest::readFile(dir.file("u.rpq")));

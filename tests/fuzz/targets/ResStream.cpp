@@ -14,6 +14,7 @@ zorfuzz::Seeds seeds() {
   const zortest::Bytes text = zortest::textBytes(3000, 7), noise = zortest::randomBytes(500, 8);
   return {asText(bundle::encodeResFile(text.data(), text.size(), 700)),
           asText(bundle::encodeResFile(noise.data(), noise.size(), 128)),
+          asText(bundle::encodeResFile(text.data(), text.size(), 900, zortest::lzmaBlock)),
           asText(bundle::encodeResFile(nullptr, 0, 1000))};
 }
 
