@@ -206,6 +206,16 @@ TEST_F(SceneRoad, EnterReplaceHandleAndCloseRunInStageOrder) {
   EXPECT_EQ(handlers(), (Lines{"32"}));
 }
 
+TEST_F(SceneRoad, ANewReplaceSceneHandleGivesTheOldOneBack) {
+  manager->setReplaceSceneHandle(5);
+  manager->setReplaceSceneHandle(5);
+  manager->setReplaceSceneHandle(6);
+  EXPECT_EQ(script->removedHandlers, std::vector<int>{5});
+  EXPECT_EQ(manager->getReplaceSceneHandle(), 6);
+  manager->setReplaceSceneHandle(0);
+  EXPECT_EQ(script->removedHandlers, (std::vector<int>{5, 6}));
+}
+
 TEST_F(SceneRoad, EachTransitionTypeMakesItsTransition) {
   struct Case {
     int type;
