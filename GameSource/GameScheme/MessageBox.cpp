@@ -70,12 +70,10 @@ bool CMessageBox::show(eng::Node* node, const char* text, const char* ok, eng::O
 }
 
 CMessageBox::~CMessageBox() {
-  if (!m_attached) {
-    dropHeld(m_label);
-    dropHeld(m_title);
-    dropHeld(m_frame);
-    dropHeld(m_menu);
-  }
+  dropHeld(m_label);
+  dropHeld(m_title);
+  dropHeld(m_frame);
+  dropHeld(m_menu);
 }
 
 bool CMessageBox::Init(const char* text, const char* ok) {
@@ -143,16 +141,11 @@ void CMessageBox::onEnter() {
   eng::LayerColor::onEnter();
   if (!m_attached) {
     m_attached = true;
-    // The tree holds them from now on.
     addChild(m_frame);
     addChild(m_title);
     addChild(m_label);
     m_menu->setTouchPriority(kMenuTouchPriority);
     addChild(m_menu, 1);
-    m_frame->release();
-    m_title->release();
-    m_label->release();
-    m_menu->release();
   }
   setScale(0.1f);
   runAction(eng::ScaleTo::create(kPopSeconds, 1.0f));

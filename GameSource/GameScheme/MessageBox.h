@@ -69,7 +69,8 @@ private:
   eng::WeakRef<eng::Object> m_target;
   EventMethod m_method = nullptr;
   eng::ScriptHandlerRef m_scriptHandler;
-  // Made by Init, children from the first entry on; one reference each until then.
+  // Made by Init, children from the first entry on; one reference each for the box's life (a
+  // script may remove the box's children).
   LabelPelFont* m_label = nullptr;
   eng::Sprite* m_title = nullptr;
   eng::Node* m_frame = nullptr;
