@@ -73,6 +73,8 @@ bool ZorAlertDialog::initDialog(ZorAlert* alert, ZorAlert::Callback callback) {
     item->setPosition(buttonPosition(i, buttons.size(), win.width, win.height));
     item->setTag(buttons[i]->id);
     m_menu->addChild(item);
+    const eng::Size area = item->getContentSize();
+    if (area.width > 0 && area.height > 0) m_buttonShown = true;
   }
   addChild(m_menu);
   return true;
@@ -99,7 +101,7 @@ void ZorAlertDialog::touchEnded(eng::Touch* touch) {
   if (m_menuTracking) {
     m_menuTracking = false;
     m_menu->touchEnded(touch);
-  } else if (m_alert && m_alert->getButtons().empty()) {
+  } else if (!m_buttonShown) {
     close(ZorAlert::kNotShown);
   }
 }

@@ -1,8 +1,9 @@
 // An alert shown inside the engine as a translucent full-screen layer over the running scene:
 // title, message and one menu item per button. It swallows every touch while shown and hands
 // them to its menu; choosing an item removes the dialog and reports the item's button id.
-// Any number of buttons can be pressed; without buttons a tap anywhere closes it (reported as
-// ZorAlert::kNotShown), so the dialog can always be dismissed.
+// Any number of buttons can be pressed; when no button can be drawn (there are none, or their
+// labels are empty) a tap anywhere closes it (reported as ZorAlert::kNotShown), so the dialog
+// can always be dismissed.
 #pragma once
 #include "GameSource/ZorAlert.h"
 #include "engine/Layer.h"
@@ -44,4 +45,5 @@ private:
   ZorAlert::Callback m_callback = nullptr;
   eng::Menu* m_menu = nullptr;  // a child
   bool m_menuTracking = false;  // the menu accepted the current touch's begin
+  bool m_buttonShown = false;   // some item has an area to tap
 };

@@ -99,7 +99,11 @@ void SpriteFrameCache::purgeSharedSpriteFrameCache() {
   g_cache = nullptr;
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) { m_frames.add(frame, name); }
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
+  const bool replaces = frame && m_frames.find(name);
+  m_frames.add(frame, name);
+  if (replaces) forgetFilesMissingFrames();
+}
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const { return m_frames.find(name); }
 
@@ -129,24 +133,69 @@ unsigned SpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* dictionary,
   return added;
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { m_frames.remove(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+  m_frames.remove(name);
+  forgetFilesMissingFrames();
+}
 
 void SpriteFrameCache::removeSpriteFramesFromDictionary(Dictionary* dictionary) {
   const Dictionary* frames = dictAt(dictionary, "frames");
   if (!frames) return;
-  for (const std::string& name : frames->stringKeys()) removeSpriteFrameByName(name);
+  for (const std::string& name : frames->stringKeys()) m_frames.remove(name);
+  forgetFilesMissingFrames();
 }
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
   m_frames.removeIf([texture](SpriteFrame* f) { return f->getTexture() == texture; });
+  forgetFilesMissingFrames();
 }
 
-void SpriteFrameCache::removeUnusedSpriteFrames() { m_frames.removeUnused(); }
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+  std::set<SpriteFrame*> held;
+  for (const std::string& path : m_heldSheets) {
+    auto file = m_fileFrames.find(path);
+    if (file == m_fileFrames.end()) continue;
+    for (const auto& frame : file->second)
+      if (SpriteFrame* f = frame.second.get()) held.insert(f);
+  }
+  m_frames.removeIf([&held](SpriteFrame* f) { return f->retainCount() == 1 && !held.count(f); });
+  forgetFilesMissingFrames();
+}
 
 void SpriteFrameCache::removeSpriteFrames() {
   m_frames.clear();
   m_loadedFileNames.clear();
   m_sheetTextures.clear();
+  m_fileFrames.clear();
+}
+
+void SpriteFrameCache::recordFrames(const std::string& path, const std::vector<std::string>& names) {
+  auto& frames = m_fileFrames[path];
+  frames.clear();
+  for (const std::string& name : names)
+    if (SpriteFrame* f = m_frames.find(name)) frames.emplace_back(name, WeakRef<SpriteFrame>(f));
+}
+
+void SpriteFrameCache::forgetFile(const std::string& path) {
+  m_loadedFileNames.erase(path);
+  m_sheetTextures.erase(path);
+  m_fileFrames.erase(path);
+}
+
+// A file with a frame gone (or replaced under its name) is no longer loaded: marked as loaded,
+// its next load would add nothing.
+void SpriteFrameCache::forgetFilesMissingFrames() {
+  std::vector<std::string> gone;
+  for (const auto& file : m_fileFrames) {
+    for (const auto& frame : file.second) {
+      SpriteFrame* f = frame.second.get();
+      if (!f || m_frames.find(frame.first) != f) {
+        gone.push_back(file.first);
+        break;
+      }
+    }
+  }
+  for (const std::string& path : gone) forgetFile(path);
 }
 
 bool sheetTexturePath(const std::string& path, std::string* out) {
@@ -181,6 +230,18 @@ struct SpriteFrameSheetXml {
   }
 };
 
+// The names of the sheet's frames that are cached; with a texture, only those drawn from it.
+std::vector<std::string> cachedSheetFrames(tinyxml2::XMLDocument* document, const NamedObjects<SpriteFrame>& cached,
+                                           Texture2D* texture) {
+  std::vector<std::string> names;
+  SpriteFrameSheetXml::forEachFrame(document, [&](tinyxml2::XMLElement* e) {
+    const char* name = e->Attribute(SpriteFrameSheetXml::kName);
+    SpriteFrame* frame = name ? cached.find(name) : nullptr;
+    if (frame && (!texture || frame->getTexture() == texture)) names.push_back(name);
+  });
+  return names;
+}
+
 }  // namespace
 
 bool SpriteFrameCache::addSpriteFramesWithPel(const char* path, bool flag) {
@@ -199,6 +260,7 @@ bool SpriteFrameCache::addSpriteFramesWithPel(const char* path, bool flag) {
   addSpriteFramesWithXml(&document, texture);
   m_loadedFileNames.insert(path);
   m_sheetTextures[path] = texture;
+  recordFrames(path, cachedSheetFrames(&document, m_frames, texture));
   return true;
 }
 
@@ -230,19 +292,13 @@ void SpriteFrameCache::removeSpriteFramesFromXml(const char* path) {
   // A property list recorded under this path has no texture here and no "Frames" elements.
   auto sheet = m_sheetTextures.find(path);
   if (sheet != m_sheetTextures.end() && sheet->second) removeSpriteFramesFromXml(&document, sheet->second.get());
-  m_sheetTextures.erase(path);
-  m_loadedFileNames.erase(path);
+  forgetFile(path);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromXml(tinyxml2::XMLDocument* document, Texture2D* texture) {
   if (!document) return;
-  std::vector<std::string> names;
-  SpriteFrameSheetXml::forEachFrame(document, [&](tinyxml2::XMLElement* e) {
-    const char* name = e->Attribute(SpriteFrameSheetXml::kName);
-    SpriteFrame* frame = name ? m_frames.find(name) : nullptr;
-    if (frame && (!texture || frame->getTexture() == texture)) names.push_back(name);
-  });
-  for (const std::string& name : names) m_frames.remove(name);
+  for (const std::string& name : cachedSheetFrames(document, m_frames, texture)) m_frames.remove(name);
+  forgetFilesMissingFrames();
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const char* path) {
@@ -259,6 +315,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const char* path) {
   if (!texture) return;
   addSpriteFramesWithDictionary(dictionary, texture);
   m_loadedFileNames.insert(path);
+  if (const Dictionary* frames = dictAt(dictionary, "frames")) recordFrames(path, frames->stringKeys());
 }
 
 }  // namespace eng

@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 #include "engine/Geometry.h"
 #include "engine/NamedObjects.h"
 #include "engine/SpriteFrame.h"
@@ -35,11 +37,19 @@ public:
   // Frames of the dictionary on the texture; names already cached are replaced. The number
   // of frames added.
   unsigned addSpriteFramesWithDictionary(Dictionary* dictionary, Texture2D* texture);
+  // Every removal (and a replacement) of a frame a loaded file added also forgets that the
+  // file is loaded, so that its next load reads it again.
   void removeSpriteFrameByName(const std::string& name);
   void removeSpriteFramesFromDictionary(Dictionary* dictionary);
   void removeSpriteFramesFromTexture(Texture2D* texture);
-  void removeUnusedSpriteFrames();  // frames only the cache holds
+  // Frames only the cache holds, except those of held sheets.
+  void removeUnusedSpriteFrames();
   void removeSpriteFrames();
+
+  // A held sheet keeps its frames through removeUnusedSpriteFrames until its holder removes
+  // it (the screens' resource counter holds the sheets they list). Not counted.
+  void holdSheet(const std::string& path) { m_heldSheets.insert(path); }
+  void releaseSheet(const std::string& path) { m_heldSheets.erase(path); }
 
   // Sheets in the system's XML format: top-level "Frames" elements (Name, Pos "{x,y}",
   // Size "{w,h}", Rotate "true"), drawn from the texture at the sheet's path with ".png" in
@@ -61,10 +71,16 @@ public:
 
 private:
   SpriteFrameCache() {}
+  void recordFrames(const std::string& path, const std::vector<std::string>& names);
+  void forgetFile(const std::string& path);
+  void forgetFilesMissingFrames();
   NamedObjects<SpriteFrame> m_frames;
   std::set<std::string> m_loadedFileNames;
   // The texture each loaded XML sheet drew from; not kept alive (its frames keep it).
   std::map<std::string, WeakRef<Texture2D>> m_sheetTextures;
+  // The frames each loaded file added, to tell when one of them has left the cache.
+  std::map<std::string, std::vector<std::pair<std::string, WeakRef<SpriteFrame>>>> m_fileFrames;
+  std::set<std::string> m_heldSheets;
 };
 
 // The sheet's path up to its last '.', then ".png"; false when the path has no '.'.

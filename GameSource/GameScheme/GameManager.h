@@ -8,6 +8,7 @@
 #pragma once
 #include "GameSource/GameScheme/GameScene.h"
 #include "engine/Object.h"
+#include "engine/ScriptEngineInterface.h"
 #include "engine/WeakRef.h"
 
 class CGameScheme;
@@ -45,9 +46,12 @@ public:
   void runLogic(CLogicHandler* handler);
   CLogicHandler* getCurrLogicHandle() const { return m_currentLogic; }
 
-  // A script handler id; replacing it does not give the old one back.
-  void setReplaceSceneHandle(int handler) { m_replaceSceneHandle = handler; }
-  int getReplaceSceneHandle() const { return m_replaceSceneHandle; }
+  // A script handler id, run whenever a game scene enters the stage; a new one gives the old
+  // one back.
+  void setReplaceSceneHandle(int handler) {
+    if (handler != m_replaceSceneHandle.get()) m_replaceSceneHandle.set(handler);
+  }
+  int getReplaceSceneHandle() const { return m_replaceSceneHandle.get(); }
 
   void update(float dt) override;
 
@@ -68,5 +72,5 @@ private:
   CLogicHandler* m_pendingLogic = nullptr;  // one reference
   bool m_switchPending = false;
   CTimerCooldown* m_cooldown = nullptr;
-  int m_replaceSceneHandle = 0;
+  eng::ScriptHandlerRef m_replaceSceneHandle;
 };

@@ -40,14 +40,21 @@ GameSchemeHelper::GameSchemeHelper() : m_items(new eng::Array()) {}
 void GameSchemeHelper::setCacheHook(CacheHook hook) { g_cacheHook = hook ? hook : &defaultCacheHook; }
 
 void GameSchemeHelper::defaultCacheHook(ResourceItemType type, const std::string& path, bool load) {
-  // Textures stay in the texture cache once loaded.
+  // Textures stay in the texture cache once loaded. A listed sheet is held against the
+  // director's purge while any screen lists it.
+  eng::SpriteFrameCache* frames = eng::SpriteFrameCache::shared();
   switch (type) {
     case ResourceItem_Texture:
       if (load) eng::TextureCache::shared()->addImage(path, false);
       break;
     case ResourceItem_SpriteFrame:
-      if (load) eng::SpriteFrameCache::shared()->addSpriteFramesWithPel(path.c_str(), false);
-      else eng::SpriteFrameCache::shared()->removeSpriteFramesFromXml(path.c_str());
+      if (load) {
+        frames->holdSheet(path);
+        frames->addSpriteFramesWithPel(path.c_str(), false);
+      } else {
+        frames->releaseSheet(path);
+        frames->removeSpriteFramesFromXml(path.c_str());
+      }
       break;
     case ResourceItem_Animation:
       if (load) eng::AnimationCache::shared()->addAnimationsWithPel(path.c_str());
@@ -175,13 +182,13 @@ void CGameScheme::releaseResources() {
 
 void CGameScheme::addElement(const char* name, eng::Node* node) {
   if (!name) return;
-  m_elements.emplace(name, node);  // keeps an existing entry
+  m_elements.emplace(name, eng::WeakRef<eng::Node>(node));  // keeps an existing entry
 }
 
 eng::Node* CGameScheme::getElement(const char* name) const {
   if (!name) return nullptr;
   auto it = m_elements.find(name);
-  return it == m_elements.end() ? nullptr : it->second;
+  return it == m_elements.end() ? nullptr : it->second.get();
 }
 
 void CGameScheme::setEnterHandle(int handler) {

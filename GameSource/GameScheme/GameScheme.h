@@ -1,7 +1,8 @@
 // A screen: the window at the root of one screen description's node tree. It knows its name
-// and its named elements (plain pointers into its own tree), holds the textures, sheets and
-// animation sets it asked for while it is on the stage (counted across screens by
-// GameSchemeHelper), and runs the script functions of entering, leaving and the back key.
+// and its named elements (weak links into its own tree: a script may remove any of them),
+// holds the textures, sheets and animation sets it asked for while it is on the stage
+// (counted across screens by GameSchemeHelper), and runs the script functions of entering,
+// leaving and the back key.
 //
 // Each acquisition of a resource is released exactly once: leaving the stage gives back what
 // the screen holds, coming back takes it again, and a screen destroyed while it still holds
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "GameUI/ZorWindow.h"
+#include "engine/WeakRef.h"
 
 namespace eng {
 class Array;
@@ -81,6 +83,7 @@ public:
 
   // The first node entered under a name wins; a null node still blocks the name.
   void addElement(const char* name, eng::Node* node);
+  // Null once the node entered under the name has been destroyed.
   eng::Node* getElement(const char* name) const;
 
   // 0 or the current handler changes nothing; the replaced handler is given back.
@@ -105,7 +108,7 @@ private:
   std::string m_name;
   std::vector<ResourceItem> m_resources;
   std::vector<bool> m_held;  // parallel to m_resources: this screen's load is outstanding
-  std::map<std::string, eng::Node*> m_elements;
+  std::map<std::string, eng::WeakRef<eng::Node>> m_elements;
   int m_enterHandle = 0;
   int m_closeHandle = 0;
   std::map<std::string, int> m_scriptMethods;

@@ -463,8 +463,11 @@ eng::Node* createPelButton(Props& p, const Json::Value& element) {
   const bool framed = frameSize.width != 0 && frameSize.height != 0;
   CZorButton* button = nullptr;
   if (background.empty()) {
+    // The button takes its size from its background: an unsized one leaves no hit box.
     const eng::Size s = framed ? frameSize : size;
-    button = CZorButton::create(eng::Node::create(), s);
+    eng::Node* empty = eng::Node::create();
+    empty->setContentSize(s);
+    button = CZorButton::create(empty, s);
   } else {
     button = framed ? CZorButton::create(background.c_str(), frameSize) : CZorButton::create(background.c_str());
   }

@@ -9,6 +9,7 @@
 #include "engine/ScriptEngineInterface.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "pelFont/LabelPelFont.h"
 #include "support/ScreenHelper.h"
 
@@ -55,25 +56,24 @@ bool CMessageBox::Create(eng::Node* node, const char* text, const char* ok, int 
 
 bool CMessageBox::show(eng::Node* node, const char* text, const char* ok, eng::Object* target, EventMethod method,
                        int handler) {
-  if (!node || !text) return false;
-  CMessageBox* box = new CMessageBox();
-  if (!box->Init(text, ok)) {
-    box->release();
+  // The box owns the handler from here: gone with it, or at once when there is no box.
+  CMessageBox* box = node && text ? new CMessageBox() : nullptr;
+  if (!box || !box->Init(text, ok)) {
+    if (box) box->release();
+    eng::ScriptEngineManager::releaseHandler(handler);
     return false;
   }
   if (method) box->setEventCall(target, method);
-  if (handler) box->setEventCall(handler);
+  box->setEventCall(handler);
   node->addChild(eng::autoreleased(box), kHostZOrder, kHostTag);
   return true;
 }
 
 CMessageBox::~CMessageBox() {
-  if (!m_attached) {
-    dropHeld(m_label);
-    dropHeld(m_title);
-    dropHeld(m_frame);
-    dropHeld(m_menu);
-  }
+  dropHeld(m_label);
+  dropHeld(m_title);
+  dropHeld(m_frame);
+  dropHeld(m_menu);
 }
 
 bool CMessageBox::Init(const char* text, const char* ok) {
@@ -102,9 +102,10 @@ bool CMessageBox::Init(const char* text, const char* ok) {
 
   const eng::Size text_size = m_label->getContentSize();
   const float w = text_size.width + kFrameMargin, h = text_size.height + kFrameMargin;
-  eng::MenuItemSprite* close = eng::MenuItemSprite::create(
-      frameSprite("CommonUI/MessageBox/Close.png"), frameSprite("CommonUI/MessageBox/Close.png"), this,
-      eng::method(&CMessageBox::CancelCallback));
+  const char* const closeFrame = "CommonUI/MessageBox/Close.png";
+  m_closeDrawn = eng::SpriteFrameCache::shared()->spriteFrameByName(closeFrame) != nullptr;
+  eng::MenuItemSprite* close = eng::MenuItemSprite::create(frameSprite(closeFrame), frameSprite(closeFrame), this,
+                                                           eng::method(&CMessageBox::CancelCallback));
   eng::MenuItemSprite* okButton = nullptr;
   if (ok) {
     okButton = eng::MenuItemSprite::create(frameSprite("CommonUI/MessageBox/EnterButtonNormal.png"),
@@ -132,26 +133,30 @@ void CMessageBox::setEventCall(eng::Object* target, EventMethod method) {
   m_method = target ? method : nullptr;
 }
 
+void CMessageBox::setEventCall(int handler) {
+  if (handler != m_scriptHandler.get()) m_scriptHandler.set(handler);
+}
+
 void CMessageBox::onEnter() {
   eng::LayerColor::onEnter();
   if (!m_attached) {
     m_attached = true;
-    // The tree holds them from now on.
     addChild(m_frame);
     addChild(m_title);
     addChild(m_label);
     m_menu->setTouchPriority(kMenuTouchPriority);
     addChild(m_menu, 1);
-    m_frame->release();
-    m_title->release();
-    m_label->release();
-    m_menu->release();
   }
   setScale(0.1f);
   runAction(eng::ScaleTo::create(kPopSeconds, 1.0f));
 }
 
 bool CMessageBox::touchBegan(eng::Touch*) { return true; }
+
+// Taps the menu did not take end here.
+void CMessageBox::touchEnded(eng::Touch*) {
+  if (!m_closeDrawn) OnEvent(false);
+}
 
 void CMessageBox::OKCallback(eng::Object*) { OnEvent(true); }
 void CMessageBox::CancelCallback(eng::Object*) { OnEvent(false); }
@@ -164,9 +169,9 @@ void CMessageBox::OnEvent(bool ok) {
     eng::Retained keepTarget(target);
     (target->*m_method)(ok);
   }
-  if (m_scriptHandler) {
+  if (const int handler = m_scriptHandler.get()) {
     if (eng::ScriptEngineInterface* engine = eng::ScriptEngineManager::shared()->getScriptEngine())
-      engine->executeFunction(m_scriptHandler, ok);
+      engine->executeFunction(handler, ok);
   }
   if (!getParent()) return;
   stopAllActions();

@@ -103,6 +103,22 @@ TEST_F(ZorAlertDialogTest, WithoutButtonsATapAnywhereCloses) {
   EXPECT_FALSE(touchedBehind());
 }
 
+// Buttons with empty labels have nothing to tap: the dialog closes on a tap as if it had none.
+TEST_F(ZorAlertDialogTest, ButtonsThatCannotBeDrawnCloseItOnATap) {
+  ZorAlert* alert = ZorAlert::create(ALERT_WARNING, "Title", "Message");
+  alert->AddButton(BUTTONID_OK, "");
+  alert->AddButton(BUTTONID_CANCEL, "");
+  ZorAlertDialog* dialog = ZorAlertDialog::create();
+  eng::Retained keep(dialog);
+  ASSERT_TRUE(dialog->initDialog(alert, recordPress));
+  ASSERT_TRUE(dialog->showDialog());
+  step();
+  tap(240, 160);
+  EXPECT_EQ(g_pressed, std::vector<int>{ZorAlert::kNotShown});
+  EXPECT_FALSE(shown(dialog));
+  EXPECT_FALSE(touchedBehind());
+}
+
 TEST_F(ZorAlertDialogTest, TouchesOffTheButtonsOrCancelledKeepItOpenAndReachNothing) {
   ZorAlertDialog* dialog = show({0, 1});
   const eng::Point ok = itemCentre(dialog, 0);

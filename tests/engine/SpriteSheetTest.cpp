@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include "engine/Animation.h"
 #include "engine/Dictionary.h"
@@ -192,6 +193,67 @@ TEST_F(SpriteSheetTest, RemovingASheetRemovesOnlyTheFramesItAdded) {
 
   ASSERT_TRUE(frames->addSpriteFramesWithPel("second.sp"));  // loads again once removed
   EXPECT_NE(frames->spriteFrameByName("two"), nullptr);
+}
+
+// Whatever takes a frame of a loaded sheet out of the cache also forgets the sheet, so that
+// loading it again reads the file and brings the frame back.
+TEST_F(SpriteSheetTest, EveryRemovalOfASheetsFrameForgetsTheSheet) {
+  struct Row {
+    const char* name;
+    std::function<void(SpriteFrameCache*)> remove;
+  } const rows[] = {
+      {"by name", [](SpriteFrameCache* c) { c->removeSpriteFrameByName("a"); }},
+      {"with its texture",
+       [](SpriteFrameCache* c) { c->removeSpriteFramesFromTexture(TextureCache::shared()->textureForKey("s.png")); }},
+      {"by a document",
+       [](SpriteFrameCache* c) {
+         tinyxml2::XMLDocument document;
+         document.Parse("<Frames Name=\"a\"/>");
+         c->removeSpriteFramesFromXml(&document);
+       }},
+      {"replaced under its name",
+       [](SpriteFrameCache* c) {
+         c->addSpriteFrame(SpriteFrame::createWithTexture(autoreleased(new Texture2D), Rect(0, 0, 1, 1)), "a");
+       }},
+      {"unused and not held", [](SpriteFrameCache* c) { c->removeUnusedSpriteFrames(); }},
+  };
+  sheet("s.sp", frameXml("a", "{0,0}", "{1,1}") + frameXml("b", "{1,0}", "{1,1}"));
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(frames->addSpriteFramesWithPel("s.sp"));
+    ReleasePool::current().drain();
+    const long before = opens("s.sp");
+    r.remove(frames);
+    EXPECT_FALSE(frames->loadedFileNames().count("s.sp"));
+    ASSERT_TRUE(frames->addSpriteFramesWithPel("s.sp"));
+    EXPECT_EQ(opens("s.sp"), before + 1);
+    EXPECT_NE(frames->spriteFrameByName("a"), nullptr);
+    EXPECT_NE(frames->spriteFrameByName("b"), nullptr);
+    frames->removeSpriteFrames();
+  }
+}
+
+TEST_F(SpriteSheetTest, APurgeKeepsTheFramesOfHeldSheetsAndForgetsTheOthers) {
+  sheet("held.sp", frameXml("h", "{0,0}", "{1,1}"));
+  sheet("loose.sp", frameXml("free", "{0,0}", "{1,1}"));
+  resources->files["fx/frames.plist"] =
+      "<plist><dict><key>frames</key><dict><key>p</key><dict><key>x</key><string>0</string></dict></dict>"
+      "<key>metadata</key><dict><key>textureFileName</key><string>held.png</string></dict></dict></plist>";
+  frames->holdSheet("held.sp");
+  ASSERT_TRUE(frames->addSpriteFramesWithPel("held.sp"));
+  ASSERT_TRUE(frames->addSpriteFramesWithPel("loose.sp"));
+  frames->addSpriteFramesWithFile("fx/frames.plist");
+  ReleasePool::current().drain();
+  frames->removeUnusedSpriteFrames();
+  EXPECT_NE(frames->spriteFrameByName("h"), nullptr);
+  EXPECT_TRUE(frames->loadedFileNames().count("held.sp"));
+  EXPECT_EQ(frames->spriteFrameByName("free"), nullptr);
+  EXPECT_FALSE(frames->loadedFileNames().count("loose.sp"));
+  EXPECT_FALSE(frames->loadedFileNames().count("fx/frames.plist"));
+  frames->releaseSheet("held.sp");
+  frames->removeUnusedSpriteFrames();
+  EXPECT_EQ(frames->spriteFrameByName("h"), nullptr);
+  EXPECT_FALSE(frames->loadedFileNames().count("held.sp"));
 }
 
 TEST_F(SpriteSheetTest, ASpriteFromAFrameNameDrawsItsRectangle) {

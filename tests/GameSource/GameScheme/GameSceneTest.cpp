@@ -168,6 +168,23 @@ TEST_F(SceneRoad, ASceneEndedElsewhereIsForgotten) {
   EXPECT_EQ(director()->getSceneCount(), 1u);
 }
 
+// A script may take the screen out of the running scene; once it is freed the scene has no
+// screen, and the next screen (maybe at the freed one's address) is not taken for it.
+TEST_F(SceneRoad, AScreenFreedOutOfItsSceneIsForgotten) {
+  manager->runScheme(screen("A"));
+  step();
+  CGameScene* first = manager->getCurrRunNode();
+  ASSERT_NE(first, nullptr);
+  first->removeAllChildrenWithCleanup(true);
+  step();
+  EXPECT_EQ(first->getScheme(), nullptr);
+  CGameScheme* b = screen("B");
+  manager->runScheme(b);
+  step();
+  ASSERT_NE(manager->getCurrRunNode(), first);
+  EXPECT_EQ(manager->getCurrRunNode()->getScheme(), b);
+}
+
 TEST_F(SceneRoad, AnInvalidTransitionLeavesTheStageAsItWas) {
   manager->runScheme(screen("A"));
   step();
@@ -204,6 +221,16 @@ TEST_F(SceneRoad, EnterReplaceHandleAndCloseRunInStageOrder) {
   director()->replaceScene(foreign());
   step();
   EXPECT_EQ(handlers(), (Lines{"32"}));
+}
+
+TEST_F(SceneRoad, ANewReplaceSceneHandleGivesTheOldOneBack) {
+  manager->setReplaceSceneHandle(5);
+  manager->setReplaceSceneHandle(5);
+  manager->setReplaceSceneHandle(6);
+  EXPECT_EQ(script->removedHandlers, std::vector<int>{5});
+  EXPECT_EQ(manager->getReplaceSceneHandle(), 6);
+  manager->setReplaceSceneHandle(0);
+  EXPECT_EQ(script->removedHandlers, (std::vector<int>{5, 6}));
 }
 
 TEST_F(SceneRoad, EachTransitionTypeMakesItsTransition) {

@@ -221,6 +221,42 @@ TEST_F(FactoryTest, PelLabelOutlineAndMaximumSize) {
             nullptr);
 }
 
+// Without a background picture the button is as large as FramSize, else ContentSize, whether
+// or not a smaller state visual is shown: a tap near its far corner clicks it.
+TEST_F(FactoryTest, PelButtonWithoutBackgroundPictureIsHitOverItsWholeSize) {
+  struct Row {
+    const char* name;
+    const char* framSize;  // null: absent
+    bool visual;           // an 8 x 8 normal-state sprite
+    eng::Size size;
+  } const rows[] = {
+      {"ContentSize", nullptr, false, {60, 20}},
+      {"ContentSize around a smaller visual", nullptr, true, {60, 20}},
+      {"a FramSize without width is not used", R"({"Width":0,"Height":9})", false, {60, 20}},
+      {"FramSize", R"({"Width":30,"Height":10})", true, {30, 10}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    CGameScheme* s = buildEdited("pelbutton", [&](Json::Value& e) {
+      e["BaseProperty"]["Visible"] = true;
+      Json::Value& p = e["PelButtonProperty"];
+      p = parse(r.visual ? R"({"BackGround":"","Normal":{"Type":3,"Frame":"f.png"}})" : R"({"BackGround":""})");
+      if (r.framSize) p["FramSize"] = parse(r.framSize);
+    });
+    auto* b = element<CZorButton>(s, "pelbutton");
+    ASSERT_NE(b, nullptr);
+    b->RegisterControlHandle(ButtonEventChicked, 5);
+    scene->addChild(s);
+    step();
+    EXPECT_EQ(b->getContentSize(), r.size);
+    script->calls.clear();
+    const eng::Point corner = b->convertToWorldSpace(eng::Point(r.size.width - 2, r.size.height - 2));
+    tap(corner.x, corner.y);
+    EXPECT_EQ(calls().size(), 1u);
+    s->removeFromParent();
+  }
+}
+
 TEST_F(FactoryTest, GradientWithoutVectorAndWindowWithoutMovePositions) {
   CGameScheme* s = buildEdited("gradient", [](Json::Value& e) { e["LayerGrdientProperty"].removeMember("Vector"); });
   auto* g = element<eng::LayerGradient>(s, "gradient");

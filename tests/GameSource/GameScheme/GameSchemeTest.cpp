@@ -9,6 +9,7 @@
 #include "engine/Animation.h"
 #include "engine/KeypadDispatcher.h"
 #include "engine/SpriteFrameCache.h"
+#include "fixtures/ImageFiles.h"
 #include "fixtures/MemoryResources.h"
 #include "engine/Director.h"
 #include "engine/Texture2D.h"
@@ -159,6 +160,57 @@ TEST_F(GameSchemeTest, ElementsByNameFirstWins) {
   EXPECT_EQ(s->getElement("blocked"), nullptr);
   EXPECT_EQ(s->getElement("Btn"), nullptr);  // exact names
   EXPECT_EQ(s->getElement(nullptr), nullptr);
+}
+
+TEST_F(GameSchemeTest, AnElementThatWasDestroyedIsAbsent) {
+  CGameScheme* s = screen("A", {});
+  scene->addChild(s);
+  eng::Node* title = eng::Node::create();
+  eng::Node* kept = eng::Node::create();
+  s->addChild(title);
+  s->addChild(kept);
+  s->addElement("title", title);
+  s->addElement("kept", kept);
+  step();
+  title->removeFromParentAndCleanup(true);  // its last reference
+  step();
+  EXPECT_EQ(s->getElement("title"), nullptr);
+  EXPECT_EQ(s->getElement("kept"), kept);
+  s->addElement("title", eng::Node::create());  // the name stays taken
+  EXPECT_EQ(s->getElement("title"), nullptr);
+}
+
+// The director's purge on a screen change keeps a sheet any screen lists, and drops (and
+// forgets) one no screen lists, so that its next load reads it again.
+TEST_F(GameSchemeTest, APurgeKeepsTheSheetsScreensHold) {
+  GameSchemeHelper::setCacheHook(nullptr);  // the real caches
+  zortest::MemoryResources* files = zortest::MemoryResources::install();
+  files->files["ui/common.sp"] = "<Frames Name=\"icon\" Pos=\"{0,0}\" Size=\"{1,1}\" Rotate=\"false\"/>";
+  files->files["ui/loose.sp"] = "<Frames Name=\"loose\" Pos=\"{0,0}\" Size=\"{1,1}\" Rotate=\"false\"/>";
+  files->files["ui/common.png"] = files->files["ui/loose.png"] = zortest::pngFromRgba(1, 1, {1, 2, 3, 4});
+  eng::SpriteFrameCache* frames = eng::SpriteFrameCache::shared();
+  ASSERT_TRUE(frames->addSpriteFramesWithPel("ui/loose.sp"));
+  CGameScheme* a = screen("A", {{"ui/common.sp", ResourceItem_SpriteFrame}});
+  scene->addChild(a);
+  CGameScheme* b = screen("B", {{"ui/common.sp", ResourceItem_SpriteFrame}});
+  b->retain();
+  step();  // nothing pending release holds a frame
+  director()->purgeCachedData();
+  EXPECT_NE(frames->spriteFrameByName("icon"), nullptr);
+  EXPECT_EQ(frames->spriteFrameByName("loose"), nullptr);
+  EXPECT_TRUE(frames->addSpriteFramesWithPel("ui/loose.sp"));
+  EXPECT_NE(frames->spriteFrameByName("loose"), nullptr);
+
+  a->removeFromParent();  // B still lists it
+  scene->addChild(b);
+  director()->purgeCachedData();
+  EXPECT_NE(frames->spriteFrameByName("icon"), nullptr);
+  b->removeFromParent();
+  b->release();
+  EXPECT_EQ(frames->spriteFrameByName("icon"), nullptr);
+  eng::SpriteFrameCache::purgeSharedSpriteFrameCache();
+  eng::TextureCache::purgeSharedTextureCache();
+  zortest::MemoryResources::uninstall();
 }
 
 TEST_F(GameSchemeTest, EnterAndCloseHandlersRunOnTheStageAndAreGivenBack) {

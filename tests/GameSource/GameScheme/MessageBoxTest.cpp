@@ -152,4 +152,42 @@ TEST_F(MessageBoxTest, TheFrameGrowsWithTheWrappedMessageAndTouchesStopAtTheBox)
   EXPECT_NE(box(), nullptr);
 }
 
+// Without its sheet the box has no picture for its buttons: a tap anywhere reports close and
+// the box goes, instead of swallowing every touch for ever. With the close picture only the
+// close button closes it.
+TEST_F(MessageBoxTest, ABoxWhoseCloseButtonCannotBeDrawnClosesOnATap) {
+  eng::SpriteFrameCache::shared()->removeSpriteFrameByName("CommonUI/MessageBox/Close.png");
+  ASSERT_TRUE(CMessageBox::Create(scene, "Hello", "OK", 3));
+  step();
+  EXPECT_FALSE(box()->hasCloseButton());
+  down(5, 5);
+  move(200, 100);
+  EXPECT_TRUE(calls().empty());
+  up(200, 100);
+  EXPECT_EQ(calls(), Lines{"3(B:false)"});
+  tap(5, 5);  // while it closes
+  EXPECT_EQ(calls().size(), 1u);
+  step(2);
+  EXPECT_EQ(box(), nullptr);
+  EXPECT_FALSE(touchedBehind());
+}
+
+// One handler id per box, given back when the box goes, when a new one replaces it, or at
+// once when no box is made.
+TEST_F(MessageBoxTest, TheScriptHandlerIsGivenBackWithItsBox) {
+  ASSERT_TRUE(CMessageBox::Create(scene, "Hello", nullptr, 3));
+  box()->setEventCall(4);
+  box()->setEventCall(4);
+  EXPECT_EQ(script->removedHandlers, std::vector<int>{3});
+  step();
+  press(false);
+  step(2);
+  EXPECT_EQ(box(), nullptr);
+  EXPECT_EQ(script->removedHandlers, (std::vector<int>{3, 4}));
+  EXPECT_FALSE(CMessageBox::Create(nullptr, "Hello", "OK", 5));
+  EXPECT_FALSE(CMessageBox::Create(scene, nullptr, "OK", 6));
+  EXPECT_FALSE(CMessageBox::Create("Hello", "OK", 7));  // no screen has run
+  EXPECT_EQ(script->removedHandlers, (std::vector<int>{3, 4, 5, 6, 7}));
+}
+
 }  // namespace
