@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/FileUtils.h"
 #include "support/Assert.h"
 #include "support/JsonDictionary.h"
 #include "support/Log.h"
@@ -98,6 +99,11 @@ bool ResourcesManager::loadXml(const char* path, tinyxml2::XMLDocument& document
   if (!content) return false;
   return document.Parse(static_cast<const char*>(content), stream->getSize()) == tinyxml2::XML_SUCCESS;
 }
+
+namespace {
+// The engine's XML resources (sheets, animation sets, property lists) come through the facade.
+const bool g_engineXmlReaderInstalled = (eng::FileUtils::setXmlReader(ResourcesManager::loadXml), true);
+}  // namespace
 
 bool ResourcesManager::loadJSON(const char* path, JsonDictionary& dictionary) {
   ResourceStream* stream = LoadFile(path);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include "engine/Application.h"
+#include "engine/FileUtils.h"
 
 namespace config {
 
@@ -143,5 +145,17 @@ std::optional<std::string> ClientSettings::secretBytes(const std::string& key, s
   }
   return out;
 }
+
+namespace {
+// The engine asks the host for its writable directory and language: here they are settings,
+// handed to the engine from the moment the library is loaded.
+bool deviceLanguage(std::string& code) {
+  auto setting = ClientSettings::find(kDeviceLanguage);
+  if (setting) code = *setting;
+  return setting.has_value();
+}
+const bool g_engineSettingsInstalled =
+    (eng::FileUtils::setWritablePathSource(ClientSettings::writablePath), eng::Application::setLanguageSource(deviceLanguage), true);
+}  // namespace
 
 }  // namespace config

@@ -1,7 +1,7 @@
 #include "engine/Animation.h"
 #include <cmath>
 #include <tinyxml2.h>
-#include "ResourcesManager/ResourcesManager.h"
+#include "engine/FileUtils.h"
 #include "engine/Dictionary.h"
 #include "engine/Factory.h"
 #include "engine/SpriteFrame.h"
@@ -127,7 +127,7 @@ bool AnimationCache::addAnimationsWithPel(const char* path) {
   ENG_ASSERT(path);
   if (!path) return false;
   tinyxml2::XMLDocument document;
-  if (!ResourcesManager::loadXml(path, document)) return false;
+  if (!FileUtils::loadXml(path, document)) return false;
   return addAnimationsWithXml(&document);
 }
 
@@ -171,7 +171,7 @@ bool AnimationCache::addAnimationsWithXml(tinyxml2::XMLDocument* document) {
 void AnimationCache::removeAnimationsFromXml(const char* path) {
   ENG_ASSERT(path);
   tinyxml2::XMLDocument document;
-  if (!path || !ResourcesManager::loadXml(path, document)) return;
+  if (!path || !FileUtils::loadXml(path, document)) return;
   AnimationSetXml::forEachSheet(&document,
                                 [](const char* sheet) { SpriteFrameCache::shared()->removeSpriteFramesFromXml(sheet); });
   AnimationSetXml::forEachAnimation(&document, [&](tinyxml2::XMLElement* e) {

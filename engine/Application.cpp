@@ -1,10 +1,10 @@
 #include "engine/Application.h"
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
-#include "config/ClientSettings.h"
 #include "engine/Director.h"
 #include "engine/GLView.h"
 #include "engine/Log.h"
@@ -26,6 +26,8 @@ const LanguageCode kLanguageCodes[] = {
     {"ru", kLanguageRussian}, {"ko", kLanguageKorean},   {"ja", kLanguageJapanese},
     {"pt", kLanguagePortuguese},
 };
+
+std::atomic<Application::LanguageSource> g_languageSource{nullptr};
 
 // The first locale variable that is set, as the C library looks them up.
 const char* environmentLocale() {
@@ -56,8 +58,11 @@ Application::~Application() {
   if (g_shared == this) g_shared = nullptr;
 }
 
+void Application::setLanguageSource(LanguageSource source) { g_languageSource = source; }
+
 LanguageType Application::getCurrentLanguage() const {
-  if (auto setting = config::ClientSettings::find(config::kDeviceLanguage)) return languageOf(setting->c_str());
+  std::string code;
+  if (LanguageSource source = g_languageSource.load(); source && source(code)) return languageOf(code.c_str());
   return languageOf(environmentLocale());
 }
 

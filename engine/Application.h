@@ -8,6 +8,7 @@
 // exists (on Linux: the headless context) and then drives frames; the desktop host and the
 // tests may instead let runLoop drive the director's main loop at the animation interval.
 #pragma once
+#include <string>
 
 namespace eng {
 
@@ -43,6 +44,11 @@ public:
   virtual ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
+
+  // The host's language setting ("zh", "en" or a locale name), asked before the locale; the
+  // library installs its setting when it loads. Null: the locale alone.
+  using LanguageSource = bool (*)(std::string& code);
+  static void setLanguageSource(LanguageSource source);
 
   // Read on every call: the setting and the locale do not change during a run.
   LanguageType getCurrentLanguage() const;

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <tinyxml2.h>
-#include "ResourcesManager/ResourcesManager.h"
+#include "engine/FileUtils.h"
 #include "engine/StringObject.h"
 
 namespace eng {
@@ -106,7 +106,7 @@ float Dictionary::floatForKey(const std::string& key, float fallback) const {
 
 Dictionary* Dictionary::createWithResource(const char* path) {
   tinyxml2::XMLDocument document;
-  if (!path || !ResourcesManager::loadXml(path, document)) return nullptr;
+  if (!path || !FileUtils::loadXml(path, document)) return nullptr;
   const tinyxml2::XMLElement* plist = document.FirstChildElement("plist");
   const tinyxml2::XMLElement* dict = plist ? plist->FirstChildElement("dict") : nullptr;
   if (!dict) return nullptr;

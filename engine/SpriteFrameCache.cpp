@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include "engine/Dictionary.h"
 #include <tinyxml2.h>
-#include "ResourcesManager/ResourcesManager.h"
+#include "engine/FileUtils.h"
 #include "engine/SpriteFrame.h"
 #include "engine/TextureCache.h"
 #include "engine/Log.h"
@@ -249,7 +249,7 @@ bool SpriteFrameCache::addSpriteFramesWithPel(const char* path, bool flag) {
   if (!path) return false;
   if (m_loadedFileNames.count(path)) return true;
   tinyxml2::XMLDocument document;
-  if (!ResourcesManager::loadXml(path, document)) return false;
+  if (!FileUtils::loadXml(path, document)) return false;
   std::string texturePath;
   if (!sheetTexturePath(path, &texturePath)) {
     eng::logError("sprite frames: the sheet \"%s\" names no texture (no extension)", path);
@@ -288,7 +288,7 @@ void SpriteFrameCache::addSpriteFramesWithXml(tinyxml2::XMLDocument* document, T
 void SpriteFrameCache::removeSpriteFramesFromXml(const char* path) {
   if (!path || !m_loadedFileNames.count(path)) return;
   tinyxml2::XMLDocument document;
-  if (!ResourcesManager::loadXml(path, document)) return;
+  if (!FileUtils::loadXml(path, document)) return;
   // A property list recorded under this path has no texture here and no "Frames" elements.
   auto sheet = m_sheetTextures.find(path);
   if (sheet != m_sheetTextures.end() && sheet->second) removeSpriteFramesFromXml(&document, sheet->second.get());
