@@ -4,7 +4,9 @@
 #include <png.h>
 #include <zlib.h>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "fixtures/ImageFiles.h"
@@ -238,6 +240,46 @@ TEST_F(ImageLoaderTest, HostileJpegSizesAreRefusedBeforeAllocation) {
       PelImageInfo info;
       EXPECT_FALSE(PelImageLoaderModule::loadImageInfo("bomb.jpg", info));
     }
+  }
+}
+
+// The growth of the resident peak while f runs, in KiB (the kernel's peak is reset first).
+template <class F>
+long peakGrowthKb(F f) {
+  auto status = [](const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0L;
+  };
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = status("VmRSS:");
+  f();
+  return status("VmHWM:") - before;
+}
+
+// Scan data of 16 x 8 pixels under a frame header that claims more: libjpeg warns and fills the
+// rest with grey, and a progressive decoder would first take whole-image buffers of several
+// times the output.
+TEST_F(ImageLoaderTest, JpegWhoseScansEndBeforeItsFrameIsAFailure) {
+  struct Case {
+    const char* name;
+    bool progressive;
+    uint16_t width, height;
+  } cases[] = {
+      {"baseline", false, 64, 64},
+      {"progressive", true, 64, 64},
+      {"progressive, output just under the cap", true, 16384, 5461},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zortest::JpegShape shape{16, 8, false, c.progressive};
+    std::string file = withJpegSize(zortest::writeJpeg(shape, zortest::jpegPattern(shape)), c.width, c.height);
+    PelImage* image = nullptr;
+    const long grownKb = peakGrowthKb([&] { image = load("short.jpg", file); });
+    EXPECT_EQ(image, nullptr);
+    EXPECT_LT(grownKb, 64 * 1024);
   }
 }
 
