@@ -16,13 +16,23 @@
 #include "fixtures/PelfFiles.h"
 #include "fuzz/FuzzTarget.h"
 #include "pelFont/FontFixture.h"
+#include "pelFont/PelFontDelegate.h"
 #include "support/JsonDictionary.h"
 
 namespace {
 
+// The sample with another text for its rich-text label.
+std::string withPelLabelText(std::string screen, const std::string& text) {
+  const std::string from = R"("Text": "Pel")";
+  const size_t at = screen.find(from);
+  return at == std::string::npos ? screen : screen.replace(at, from.size(), "\"Text\": \"" + text + "\"");
+}
+
 zorfuzz::Seeds seeds() {
   return {
       schemetest::everyElementScreen(),
+      withPelLabelText(schemetest::everyElementScreen(),
+                       "#<color>FF0000</color>a#<linke>7,Go,p</linke>\\n#<image>coin</image>#<reset>b"),
       R"({"ProjectInfo":{"Name":"S","Width":0,"Height":0},"Elements":[{"Name":"m","Type":"menu","MenuProperty":{},
           "ChildElements":[{"Name":"b","Type":"Button","BaseProperty":{"ContentSize":{},"AnchorPoint":{}},
           "ButtonProperty":{"NormalFrame":"f.png","SelectedFrame":"f.png","DisabledFrame":"f.png"}}]}]})",
@@ -40,6 +50,8 @@ void setUp() {
   eng::Director::shared()->setOpenGLView(view);
   GameSchemeHelper::setCacheHook([](ResourceItemType, const std::string&, bool) {});
   fonttest::installSansForProcess();
+  // As the client's scripts do at start-up: labels without a delegate of their own parse markup.
+  PelFontAgent::shared()->setGlobalDelegate(CTextDelegate::shared());
   eng::Texture2D* texture = new eng::Texture2D;
   for (const char* name : {"f.png", "bar.png"})
     eng::SpriteFrameCache::shared()->addSpriteFrame(eng::SpriteFrame::createWithTexture(texture, eng::Rect(0, 0, 8, 8)),
