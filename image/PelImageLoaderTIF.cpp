@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include "PelMemory/PelMemoryAllocator.h"
 #include "ResourcesManager/ResourcesManager.h"
 #include "support/Log.h"
 
@@ -89,32 +90,32 @@ bool sizeOf(TIFF* tiff, uint32_t* width, uint32_t* height) {
 }
 
 // The RGBA interface packs each pixel as one word with red in the low byte: on this
-// little-endian machine the bytes are R, G, B, A, the image's own order.
+// little-endian machine the bytes are R, G, B, A, the image's own order. A file without alpha is
+// packed down to RGB in the same buffer, so the decode never holds more than the RGBA raster.
 PelImage* decode(TIFF* tiff) {
   uint32_t width = 0, height = 0;
   char why[1024];
   if (!sizeOf(tiff, &width, &height) || !TIFFRGBAImageOK(tiff, why)) return nullptr;
-  PelImage* rgba = PelImage::create(PelPixelFormat_RGBA8888, int(width), int(height), nullptr, true);
-  if (!rgba) return nullptr;
-  auto* raster = reinterpret_cast<uint32_t*>(rgba->getData());
-  if (!TIFFReadRGBAImageOriented(tiff, width, height, raster, ORIENTATION_TOPLEFT, 1)) {
-    rgba->release();
+  const uint64_t pixels = uint64_t(width) * height;
+  auto* raster = static_cast<uint8_t*>(PelMemoryAllocator::Allocate(size_t(pixels ? pixels * 4 : 1)));
+  if (!raster) return nullptr;
+  if (!TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<uint32_t*>(raster), ORIENTATION_TOPLEFT, 1)) {
+    PelMemoryAllocator::Free(raster);
     return nullptr;
   }
-  if (hasAlpha(tiff)) {
-    rgba->setHasAlpha(true);
-    rgba->setPreMulti(true);
-    return rgba;
+  const bool alpha = hasAlpha(tiff);
+  if (!alpha)
+    for (uint64_t i = 0; i < pixels; ++i)
+      for (int c = 0; c < 3; ++c) raster[i * 3 + c] = raster[i * 4 + c];
+  PelImage* image = PelImage::create(alpha ? PelPixelFormat_RGBA8888 : PelPixelFormat_RGB888, int(width), int(height),
+                                     raster, true);
+  if (!image) {
+    PelMemoryAllocator::Free(raster);
+    return nullptr;
   }
-  PelImage* rgb = PelImage::create(PelPixelFormat_RGB888, int(width), int(height), nullptr, true);
-  if (rgb) {
-    const uint8_t* from = rgba->getData();
-    uint8_t* to = rgb->getData();
-    for (uint64_t i = 0, n = uint64_t(width) * height; i < n; ++i, from += 4, to += 3) std::memcpy(to, from, 3);
-    rgb->setPreMulti(false);
-  }
-  rgba->release();
-  return rgb;
+  image->setHasAlpha(alpha);
+  image->setPreMulti(alpha);  // the RGBA interface premultiplies unassociated alpha
+  return image;
 }
 
 }  // namespace
