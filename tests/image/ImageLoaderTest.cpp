@@ -182,6 +182,8 @@ TEST_F(ImageLoaderTest, JpegBaselineProgressiveAndGrayDecodeAsLibjpegDoesToRgb) 
       {"progressive", {33, 17, false, true}},
       {"gray", {21, 9, true}},
       {"grayProgressive", {8, 24, true, true}},
+      // Its whole-image buffers fit beside the output within the cap.
+      {"largeProgressive", {2048, 1024, false, true}},
   };
   for (const JpegCase& c : cases) {
     SCOPED_TRACE(c.name);
