@@ -7,6 +7,7 @@ find_package(BZip2 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+find_package(TIFF REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(jsoncpp CONFIG REQUIRED)
 find_package(tinyxml2 CONFIG REQUIRED)
@@ -60,8 +61,8 @@ set_target_properties(CEGUI::Base PROPERTIES
 set(ZOR_DEP_TARGETS
   ToLua::ToLua PkgConfig::LUABITOP PkgConfig::LUA51
   OpenSSL::Crypto PkgConfig::SQLCIPHER Storm::Storm
-  ZLIB::ZLIB PkgConfig::LIBDEFLATE PkgConfig::LIBLZMA BZip2::BZip2 CURL::libcurl PNG::PNG JPEG::JPEG Freetype::Freetype
+  ZLIB::ZLIB PkgConfig::LIBDEFLATE PkgConfig::LIBLZMA BZip2::BZip2 CURL::libcurl PNG::PNG JPEG::JPEG TIFF::TIFF Freetype::Freetype
   JsonCpp::JsonCpp tinyxml2::tinyxml2 utf8cpp PkgConfig::TINYXML
   PkgConfig::GLES PkgConfig::VORBISFILE CEGUI::Base Zor::JNIHeaders)
 
-set(ZOR_PC_REQUIRES "lua5.1 lua5.1-bitop libcrypto sqlcipher zlib libdeflate liblzma libcurl libpng libjpeg freetype2 jsoncpp tinyxml2 tinyxml egl glesv2 vorbisfile CEGUI-0")
+set(ZOR_PC_REQUIRES "lua5.1 lua5.1-bitop libcrypto sqlcipher zlib libdeflate liblzma libcurl libpng libjpeg libtiff-4 freetype2 jsoncpp tinyxml2 tinyxml egl glesv2 vorbisfile CEGUI-0")

@@ -6,6 +6,7 @@
 #include "ResourcesManager/ResourcesManager.h"
 #include "image/PelImageLoaderJPG.h"
 #include "image/PelImageLoaderPNG.h"
+#include "image/PelImageLoaderTIF.h"
 
 eng::Array* PelImageLoaderModule::m_pLoaders = nullptr;
 int PelImageLoaderModule::m_users = 0;
@@ -50,6 +51,7 @@ PelImage* decodeImageOfKind(ResourceStream* stream, const std::string& name) {
   if (name.find(".png") != std::string::npos) return PelImageLoaderPNG().loadImage(stream);
   if (name.find(".jpg") != std::string::npos || name.find(".jpeg") != std::string::npos)
     return PelImageLoaderJPG().loadImage(stream);
+  if (name.find(".tif") != std::string::npos) return PelImageLoaderTIF().loadImage(stream);
   return nullptr;
 }
 
@@ -58,6 +60,7 @@ void PelImageLoaderModule::Init() {
   if (!m_pLoaders) m_pLoaders = new eng::Array();
   addLoader(m_pLoaders, createImageLoaderPNG());
   addLoader(m_pLoaders, createImageLoaderJPG());
+  addLoader(m_pLoaders, createImageLoaderTIF());
 }
 
 void PelImageLoaderModule::Shutdown() {

@@ -20,9 +20,9 @@ public:
   virtual bool loadImageInfo(ResourceStream* stream, PelImageInfo& info) = 0;
 };
 
-// Decodes a whole stream by the file kind its name states (".png", else ".jpg" or ".jpeg"),
-// with no signature test: the engine's decoder rule for the script-facing and lazy loads.
-// Other kinds (TIFF among them) are not decoded.
+// Decodes a whole stream by the file kind its name states (".png", else ".jpg" or ".jpeg",
+// else ".tif" or ".tiff"), with no signature test: the engine's decoder rule for the
+// script-facing and lazy loads. Other kinds are not decoded.
 PelImage* decodeImageOfKind(ResourceStream* stream, const std::string& name);
 
 class PelImageLoaderModule {

@@ -2,6 +2,7 @@
 // state in a plain job record and own no C++ object, so the jump skips no destructor.
 #include "image/PelImageLoaderJPG.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <csetjmp>
 #include <cstring>
@@ -36,9 +37,13 @@ void onFatal(j_common_ptr cinfo) {
   std::longjmp(jobOf(cinfo)->jump, 1);
 }
 
-// The memory source pads a cut file with an end marker and only warns: that is a failure here.
+// libjpeg only warns when the data run out before the image is complete (a cut file, which the
+// memory source pads with an end marker, or a scan shorter than the frame) and fills the rest
+// with grey: that is a failure here.
+bool dataRanOut(int code) { return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE; }
+
 void onMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) jobOf(cinfo)->truncated = true;
+  if (level < 0 && dataRanOut(cinfo->err->msg_code)) jobOf(cinfo)->truncated = true;
   if (level < 0 && cinfo->err->num_warnings++ == 0) cinfo->err->output_message(cinfo);
 }
 
@@ -62,6 +67,11 @@ bool decode(JpegJob* job, ResourceStream* stream) {
   j_decompress_ptr cinfo = &job->cinfo;
   // Checked before start, which allocates whole-image buffers for progressive files.
   if (!PelImage::sizeAllowed(cinfo->image_width, cinfo->image_height, 3)) return false;
+  // Those buffers (about twice the output for a progressive file) count against the same cap
+  // as the output: beyond it the memory manager fails the decode instead of allocating.
+  const uint64_t output = uint64_t(cinfo->image_width) * cinfo->image_height * 3;
+  // (0 would mean no limit.)
+  cinfo->mem->max_memory_to_use = long(std::max<uint64_t>(PelImage::kMaxBytes - output, 1));
   // Grayscale too: the texture upload knows only RGB and RGBA.
   cinfo->out_color_space = JCS_RGB;
   jpeg_start_decompress(cinfo);

@@ -110,12 +110,14 @@ void LabelPelBFont::layout() {
   place.content = getContentSize();
   place.text = m_textSize;
   place.lineHeight = lineHeight;
-  int startX, y;
-  if (!place.start(&startX, &y)) return;
+  int startX, startY;
+  if (!place.start(&startX, &startY)) return;
   const float scale = eng::Director::shared()->getContentScaleFactor();
   const int baseline = m_font->getInfo().baseline;
+  // The pen runs in 64 bits: tens of thousands of wide glyphs or tall lines pass int.
+  int64_t y = startY;
   for (const textlines::Line& line : m_lines) {
-    int x = place.lineX(startX, textlines::width(line, step));
+    int64_t x = place.lineX(startX, textlines::width(line, step));
     for (size_t i : line) {
       auto it = m_sprites.find(i);
       if (it != m_sprites.end()) {
@@ -124,7 +126,7 @@ void LabelPelBFont::layout() {
       }
       x += stepAt(i);
     }
-    y -= int(lineHeight);
+    y -= m_font->getMaxLineHeight();
   }
 }
 

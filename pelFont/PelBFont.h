@@ -88,6 +88,8 @@ public:
   static PelBFontManager* shared();
   // The font of the path, case-folded; null when it cannot be read (tried again next time).
   PelBFont* getPelBFont(const char* path);
+  // The client keeps every font for the process; a fuzz run reads millions through one.
+  void removeAllForTesting() { m_fonts.clear(); }
 
 private:
   PelBFontManager() {}

@@ -1,7 +1,13 @@
 #include "pelFont/TextLines.h"
 #include <algorithm>
+#include <cmath>
 
 namespace textlines {
+
+int bounded(double v) {
+  if (std::isnan(v)) return 0;
+  return int(std::clamp(v, -double(kMaxExtent), double(kMaxExtent)));
+}
 
 bool isBreak(uint32_t c) { return c == 0 || c == '\n' || c == '\r'; }
 
@@ -20,7 +26,7 @@ std::vector<Line> cut(const String& text, bool wrap, float maxWidth, const StepO
       continue;
     }
     Line line;
-    int running = 0;
+    int64_t running = 0;
     for (size_t i : piece) {
       const int s = step(i);
       if (s >= 0) {
@@ -39,9 +45,9 @@ std::vector<Line> cut(const String& text, bool wrap, float maxWidth, const StepO
 }
 
 int width(const Line& line, const StepOf& step) {
-  int w = 0;
+  int64_t w = 0;
   for (size_t i : line) w += std::max(step(i), 0);
-  return w;
+  return bounded(double(w));
 }
 
 size_t widest(const std::vector<Line>& lines, const StepOf& step) {
@@ -63,14 +69,14 @@ bool Placement::start(int* x, int* y) const {
     case 2: sy = text.height - lineHeight; break;
     default: break;
   }
-  *x = int(sx);
-  *y = int(sy);
+  *x = bounded(sx);
+  *y = bounded(sy);
   return hAlign >= 0 && hAlign <= 2;
 }
 
 int Placement::lineX(int blockX, int lineWidth) const {
-  if (hAlign == 1) return blockX + int((text.width - float(lineWidth)) / 2);
-  if (hAlign == 2) return blockX + int(text.width - float(lineWidth));
+  if (hAlign == 1) return bounded(blockX + double(text.width - float(lineWidth)) / 2);
+  if (hAlign == 2) return bounded(blockX + double(text.width - float(lineWidth)));
   return blockX;
 }
 

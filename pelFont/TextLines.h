@@ -3,6 +3,7 @@
 // and aligned lines get their start positions. How wide a code point is stays the label's.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 #include "engine/Geometry.h"
@@ -14,6 +15,11 @@ using Line = std::vector<size_t>;  // indices into the code-point text
 // The pen step of the code point at an index, spacing included; negative: it takes no room
 // and never breaks a line.
 using StepOf = std::function<int(size_t)>;
+
+// Widths and start positions are bounded to this many pixels either way: a damaged font's
+// metrics times a long text would otherwise pass the range of int.
+constexpr int64_t kMaxExtent = int64_t(1) << 30;
+int bounded(double v);
 
 bool isBreak(uint32_t c);
 std::vector<Line> cut(const String& text, bool wrap, float maxWidth, const StepOf& step);

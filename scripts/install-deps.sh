@@ -8,7 +8,7 @@ PACKAGES=(
   libssl-dev libsqlcipher-dev sqlcipher libstorm-dev zlib1g-dev libbz2-dev libdeflate-dev liblzma-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libcegui-mk2-dev libjsoncpp-dev libtinyxml-dev libtinyxml2-dev libutfcpp-dev
-  libcurl4-openssl-dev libpng-dev libjpeg-dev libvorbis-dev libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
+  libcurl4-openssl-dev libpng-dev libjpeg-dev libtiff-dev libvorbis-dev libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev python3
   openjdk-17-jdk-headless
   clang libclang-rt-14-dev llvm-14

@@ -118,6 +118,33 @@ TEST_F(TextureLoadTest, ScriptLoadTakesTheKindFromTheName) {
   EXPECT_EQ(cache->addImagePel("missing.png"), nullptr);
 }
 
+TEST_F(TextureLoadTest, TiffFilesLoadThroughEveryEntry) {
+  std::vector<uint8_t> expected;
+  resources->files["ui/q.tif"] = zortest::writeTiff({}, &expected);
+  resources->files["ui/q.tiff"] = resources->files["ui/q.tif"];
+  for (const char* path : {"ui/q.tif", "ui/q.tiff"}) {
+    SCOPED_TRACE(path);
+    Texture2D* ordinary = cache->addImage(path);
+    ASSERT_NE(ordinary, nullptr);
+    EXPECT_EQ(ordinary->getPixelFormat(), PixelFormat::RGB888);
+    EXPECT_EQ(ordinary->getPixelsWide(), 4u);
+    cache->removeTextureForKey(path);
+    Texture2D* script = cache->addImagePel(path);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->getPixelsHigh(), 4u);
+    cache->removeTextureForKey(path);
+    Texture2D* lazy = cache->addImagePel2(path);
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_TRUE(lazy->checkTextrue());
+    EXPECT_NE(lazy->getName(), 0u);
+    cache->removeTextureForKey(path);
+  }
+  // Drawn: the top-left texel of the file is the top-left one on screen.
+  show(cache->addImage("ui/q.tif"), 0, 0);
+  enginetest::Frame frame = render();
+  EXPECT_PIXEL(frame, 5, 35, expected[0], expected[1], expected[2]);
+}
+
 TEST_F(TextureLoadTest, LazyTextureLoadsAtItsFirstDrawWithTheDecodedFormat) {
   // A palette with transparency: the header says RGB, the decoded pixels have alpha.
   std::vector<uint8_t> expected;

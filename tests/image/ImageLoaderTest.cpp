@@ -2,9 +2,12 @@
 // before any pixel buffer exists (the sanitized build shows the bounded reads).
 #include <gtest/gtest.h>
 #include <png.h>
+#include <tiffio.h>
 #include <zlib.h>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "fixtures/ImageFiles.h"
@@ -12,6 +15,7 @@
 #include "image/PelImageLoader.h"
 #include "image/PelImageLoaderJPG.h"
 #include "image/PelImageLoaderPNG.h"
+#include "image/PelImageLoaderTIF.h"
 
 using zortest::MemoryResources;
 
@@ -178,6 +182,8 @@ TEST_F(ImageLoaderTest, JpegBaselineProgressiveAndGrayDecodeAsLibjpegDoesToRgb) 
       {"progressive", {33, 17, false, true}},
       {"gray", {21, 9, true}},
       {"grayProgressive", {8, 24, true, true}},
+      // Its whole-image buffers fit beside the output within the cap.
+      {"largeProgressive", {2048, 1024, false, true}},
   };
   for (const JpegCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,6 +247,124 @@ TEST_F(ImageLoaderTest, HostileJpegSizesAreRefusedBeforeAllocation) {
   }
 }
 
+// The growth of the resident peak while f runs, in KiB (the kernel's peak is reset first).
+template <class F>
+long peakGrowthKb(F f) {
+  auto status = [](const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0L;
+  };
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = status("VmRSS:");
+  f();
+  return status("VmHWM:") - before;
+}
+
+// Scan data of 16 x 8 pixels under a frame header that claims more: libjpeg warns and fills the
+// rest with grey, and a progressive decoder would first take whole-image buffers of several
+// times the output.
+TEST_F(ImageLoaderTest, JpegWhoseScansEndBeforeItsFrameIsAFailure) {
+  struct Case {
+    const char* name;
+    bool progressive;
+    uint16_t width, height;
+  } cases[] = {
+      {"baseline", false, 64, 64},
+      {"progressive", true, 64, 64},
+      {"progressive, output just under the cap", true, 16384, 5461},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zortest::JpegShape shape{16, 8, false, c.progressive};
+    std::string file = withJpegSize(zortest::writeJpeg(shape, zortest::jpegPattern(shape)), c.width, c.height);
+    PelImage* image = nullptr;
+    const long grownKb = peakGrowthKb([&] { image = load("short.jpg", file); });
+    EXPECT_EQ(image, nullptr);
+    EXPECT_LT(grownKb, 64 * 1024);
+  }
+}
+
+TEST_F(ImageLoaderTest, TiffKindsDecodeToThePixelsLibtiffWrote) {
+  struct Case {
+    const char* name;
+    zortest::TiffShape shape;
+  } cases[] = {
+      {"rgb", {}},
+      {"gray 16-bit LZW", {5, 3, 1, 16, COMPRESSION_LZW}},
+      {"rgb packbits big-endian", {7, 5, 3, 8, COMPRESSION_PACKBITS, false, true}},
+      {"rgba deflate tiled", {20, 18, 4, 8, COMPRESSION_ADOBE_DEFLATE, true}},
+      {"rgba 16-bit big-endian", {3, 3, 4, 16, COMPRESSION_NONE, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> expected;
+    const std::string path = std::string(c.name) + ".tiff";
+    PelImage* image = load(path, zortest::writeTiff(c.shape, &expected));
+    ASSERT_NE(image, nullptr);
+    const bool alpha = c.shape.samples == 4;
+    EXPECT_EQ(image->getFormat(), alpha ? PelPixelFormat_RGBA8888 : PelPixelFormat_RGB888);
+    EXPECT_EQ(image->IsHasAlpha(), alpha);
+    EXPECT_EQ(image->IsPreMulti(), alpha);  // the file's alpha is associated
+    ASSERT_EQ(image->getWidht(), c.shape.width);
+    ASSERT_EQ(image->getHeight(), c.shape.height);
+    EXPECT_EQ(asRgba(image), expected);
+
+    PelImageInfo info;
+    ASSERT_TRUE(PelImageLoaderModule::loadImageInfo(path.c_str(), info));
+    EXPECT_EQ(info.width, c.shape.width);
+    EXPECT_EQ(info.height, c.shape.height);
+    EXPECT_EQ(info.format, alpha ? PelPixelFormat_RGBA8888 : PelPixelFormat_RGB888);
+  }
+}
+
+// Sets the value of a one-value entry of a little-endian TIFF's first directory.
+std::string withTiffField(std::string file, uint16_t tag, uint32_t value) {
+  auto u16 = [&](size_t at) { return uint16_t(uint8_t(file[at]) | uint8_t(file[at + 1]) << 8); };
+  auto u32 = [&](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
+  const size_t ifd = u32(4);
+  for (size_t i = 0, n = u16(ifd); i < n; ++i) {
+    const size_t entry = ifd + 2 + 12 * i;
+    if (u16(entry) != tag) continue;
+    const bool isShort = u16(entry + 2) == 3;
+    if (isShort && value > 0xFFFF) file[entry + 2] = 4;  // widen to LONG
+    for (int b = 0; b < 4; ++b) file[entry + 8 + b] = char(value >> (8 * b));
+    return file;
+  }
+  ADD_FAILURE() << "no tag " << tag;
+  return file;
+}
+
+TEST_F(ImageLoaderTest, TruncatedAndHostileTiffsAreRefused) {
+  zortest::TiffShape oneStrip{4, 2};
+  const std::string file = zortest::writeTiff(oneStrip);
+  ASSERT_NE(load("whole.tif", file), nullptr);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"cut in half", file.substr(0, file.size() / 2)},
+      {"the header alone", file.substr(0, 8)},
+      {"the strip runs past the end", withTiffField(file, TIFFTAG_STRIPOFFSETS, uint32_t(file.size() - 10))},
+      {"65000 x 65000", withTiffField(withTiffField(file, TIFFTAG_IMAGEWIDTH, 65000), TIFFTAG_IMAGELENGTH, 65000)},
+      {"a side beyond the cap", withTiffField(file, TIFFTAG_IMAGEWIDTH, 16385)},
+      {"9000 x 9000: beyond the bytes cap", withTiffField(withTiffField(file, TIFFTAG_IMAGEWIDTH, 9000),
+                                                           TIFFTAG_IMAGELENGTH, 9000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PelImage* image = nullptr;
+    const long grownKb = peakGrowthKb([&] { image = load("bad.tif", c.bytes); });
+    EXPECT_EQ(image, nullptr);
+    EXPECT_LT(grownKb, 16 * 1024);
+  }
+  PelImageInfo info;
+  resources->files["huge.tif"] = cases[3].bytes;
+  EXPECT_FALSE(PelImageLoaderModule::loadImageInfo("huge.tif", info));
+}
+
 TEST_F(ImageLoaderTest, ExtensionPicksCandidatesAndSignatureConfirms) {
   std::string png = zortest::writePng({PNG_COLOR_TYPE_RGB, 8});
   zortest::JpegShape shape;
@@ -248,6 +372,7 @@ TEST_F(ImageLoaderTest, ExtensionPicksCandidatesAndSignatureConfirms) {
   zortest::JpegShape exifShape;
   exifShape.jfif = false;
   std::string exif = zortest::writeJpeg(exifShape, zortest::jpegPattern(exifShape));
+  std::string tiff = zortest::writeTiff({});
   struct Case {
     const char* path;
     const std::string* bytes;
@@ -261,6 +386,8 @@ TEST_F(ImageLoaderTest, ExtensionPicksCandidatesAndSignatureConfirms) {
       {"both.png.jpg", &jpeg, true},
       {"exif.jpg", &exif, false},
       {"noext", &png, false},
+      {"upper.TIFF", &tiff, true},
+      {"misnamed.tif", &png, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -298,6 +425,13 @@ TEST_F(ImageLoaderTest, LoadersRefuseNullAndShortStreams) {
   zortest::MemoryStream garbage(std::string(64, '\xFF'));
   EXPECT_EQ(jpg.loadImage(&garbage), nullptr);
   EXPECT_FALSE(jpg.loadImageInfo(&garbage, info));
+  PelImageLoaderTIF tif;
+  EXPECT_EQ(tif.loadImage(nullptr), nullptr);
+  EXPECT_FALSE(tif.loadImageInfo(nullptr, info));
+  EXPECT_EQ(tif.loadImage(&empty), nullptr);
+  zortest::MemoryStream tiffHeader(std::string("II*\0", 4));
+  EXPECT_FALSE(tif.isLoadableFileFormat(&tiffHeader));
+  EXPECT_EQ(tif.loadImage(&tiffHeader), nullptr);
 }
 
 }  // namespace

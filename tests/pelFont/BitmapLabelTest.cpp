@@ -221,4 +221,36 @@ TEST_F(BitmapLabel, DrawsTheGlyphsInThePageColours) {
   EXPECT_EQ(f.countDiffering(0, 0, 64, 32, kClear), 6 * 6 + 4 * 6) << "only the glyphs";
 }
 
+// The largest metrics a font may carry, over a long text, pass the range of int: the widths and
+// the pen stay in range and in order.
+TEST_F(BitmapLabel, LongTextsOfTheLargestMetricsStayInRange) {
+  const int big = PelBFont::kMaxMetric;
+  zortest::PelfFont wide;
+  wide.lineHeight = big;  // a glyph-less space is big / 2 + 1 wide
+  wide.glyphs = {{'W', 0, 0, 0, 1, 1, 0, 0, 0, 0, big}};
+  const std::string widePath = path.substr(0, path.find('.')) + "_wide.pelf";
+  resources->files[widePath] = zortest::writePelf(wide);
+  eng::TextureCache::shared()->addTexture(enginetest::texelTexture(16, 8, fixturePage()),
+                                          widePath.substr(0, widePath.find('.')) + "_0.png");
+  const int64_t spaceStep = big / 2 + 1, glyphStep = big + 1;
+  struct Case {
+    const char* name;
+    std::string gap;  // between two glyphs
+    eng::Size size;
+    eng::Point last;  // where the second glyph goes
+  } cases[] = {
+      {"one line of 140,000 spaces", std::string(140000, ' '), eng::Size(float(textlines::kMaxExtent), float(big)),
+       eng::Point(float(glyphStep + 140000 * spaceStep), -1)},
+      {"66,000 empty lines", std::string(66000, '\n'), eng::Size(float(glyphStep), float(66001) * float(big)),
+       eng::Point(0, float(textlines::kMaxExtent - 1 - int64_t(66000) * big))},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "W" + c.gap + "W";
+    LabelPelBFont* l = LabelPelBFont::create(text.c_str(), widePath.c_str(), 0, 0, false, eng::Size(), false);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getTextSize(), c.size) << c.name;
+    EXPECT_EQ(at(l, text.size() - 1), c.last) << c.name;
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 #include "fixtures/MemoryResources.h"
 #include "fixtures/TempDir.h"
+#include "pelFont/PelFontAgent.h"
 
 namespace fonttest {
 
@@ -26,6 +27,16 @@ inline zortest::MemoryResources* installFontResources() {
   resources->files["font/dejavu.ttf"] = fileBytes(kDejaVuFile);
   resources->files["font/wqy.ttc"] = fileBytes(kWqyFile);
   return resources;
+}
+
+// Installs DejaVu Sans as the font "sans" of the shared font service, for the process (the
+// font keeps its file), and leaves no back-end installed: for the fuzz targets, which install
+// back-ends of their own per input.
+inline bool installSansForProcess() {
+  installFontResources();
+  const bool installed = PelFontAgent::shared()->InstallFont("sans", "font/dejavu.ttf");
+  zortest::MemoryResources::uninstall();
+  return installed;
 }
 
 // A face opened straight from the file, outside the font service.

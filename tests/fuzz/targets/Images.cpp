@@ -1,11 +1,13 @@
-// PNG and JPEG files through the image loaders: the first byte picks the loader, the rest is the
-// file; its header, then the whole image, then a few pixels.
+// PNG, JPEG and TIFF files through the image loaders: the first byte picks the loader, the rest
+// is the file; its header, then the whole image, then a few pixels.
 #include <png.h>
+#include <tiffio.h>
 #include "fixtures/ImageFiles.h"
 #include "fixtures/MemoryResources.h"
 #include "fuzz/FuzzTarget.h"
 #include "image/PelImageLoaderJPG.h"
 #include "image/PelImageLoaderPNG.h"
+#include "image/PelImageLoaderTIF.h"
 
 namespace {
 
@@ -22,6 +24,10 @@ zorfuzz::Seeds seeds() {
       std::string(1, '\1') + zortest::writeJpeg(zortest::JpegShape(), zortest::jpegPattern(zortest::JpegShape())),
       std::string(1, '\1') + zortest::writeJpeg(gray, zortest::jpegPattern(gray)),
       std::string(1, '\1') + zortest::writeJpeg(progressive, zortest::jpegPattern(progressive)),
+      std::string(1, '\2') + zortest::writeTiff({}),
+      std::string(1, '\2') + zortest::writeTiff({5, 3, 1, 16, COMPRESSION_LZW}),
+      std::string(1, '\2') + zortest::writeTiff({20, 18, 4, 8, COMPRESSION_ADOBE_DEFLATE, true, true}),
+      std::string(1, '\2') + zortest::writeTiff({7, 5, 3, 8, COMPRESSION_PACKBITS}),
   };
 }
 
@@ -29,7 +35,9 @@ void one(const uint8_t* data, size_t size) {
   if (size == 0) return;
   PelImageLoaderPNG png;
   PelImageLoaderJPG jpeg;
-  PelImageLoader* loader = data[0] & 1 ? static_cast<PelImageLoader*>(&jpeg) : &png;
+  PelImageLoaderTIF tiff;
+  PelImageLoader* const loaders[] = {&png, &jpeg, &tiff};
+  PelImageLoader* loader = loaders[data[0] % 3];
   zortest::MemoryStream stream(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   PelImageInfo info;
   loader->loadImageInfo(&stream, info);
