@@ -9,9 +9,6 @@
 #include "engine/Image.h"
 #include "engine/Renderer.h"
 #include "engine/ShaderCache.h"
-#include "image/PelImage.h"
-#include "image/PelImageLoader.h"
-#include "ResourcesManager/ResourcesManager.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -162,64 +159,10 @@ bool Texture2D::initWithImage(Image* image) {
   return ok;
 }
 
-namespace {
-
-bool uploadFormat(const PelImage* image, PixelFormat* out) {
-  switch (image->getFormat()) {
-    case PelPixelFormat_RGBA8888: *out = PixelFormat::RGBA8888; return true;
-    case PelPixelFormat_RGB888: *out = PixelFormat::RGB888; return true;
-    case PelPixelFormat_RGB565: *out = PixelFormat::RGB565; return true;
-    default: return false;
-  }
-}
-
-}  // namespace
-
-bool Texture2D::initWithPelImage(PelImage* image) {
-  m_loadOnDraw = false;
-  if (!image) return false;
-  PixelFormat format;
-  if (!uploadFormat(image, &format) || image->getWidht() <= 0 || image->getHeight() <= 0) return false;
-  unsigned w = static_cast<unsigned>(image->getWidht()), h = static_cast<unsigned>(image->getHeight());
-  if (!initWithData(image->getData(), image->getDataSizeInBytes(), format, w, h, Size(float(w), float(h))))
-    return false;
-  m_premultiplied = image->IsPreMulti();
-  return true;
-}
-
-bool Texture2D::intiWithImageInfo(const std::string& path, const PelImageInfo& info) {
-  m_loadPath = path;
-  m_loadOnDraw = true;
-  m_pixelsWide = static_cast<unsigned>(info.width > 0 ? info.width : 0);
-  m_pixelsHigh = static_cast<unsigned>(info.height > 0 ? info.height : 0);
-  m_contentSizeInPixels = Size(float(m_pixelsWide), float(m_pixelsHigh));
-  m_maxS = m_maxT = 1;
-  switch (info.format) {
-    case PelPixelFormat_RGBA8888: m_format = PixelFormat::RGBA8888; break;
-    case PelPixelFormat_RGB888: m_format = PixelFormat::RGB888; break;
-    case PelPixelFormat_RGB565: m_format = PixelFormat::RGB565; break;
-    default: break;
-  }
-  return true;
-}
-
 bool Texture2D::checkTextrue() {
   if (m_name || !m_loadOnDraw || m_loadPath.empty()) return true;
   doLoad();
   return m_name != 0;
-}
-
-void Texture2D::doLoad() {
-  ResourceStream* stream = ResourcesManager::LoadFile(m_loadPath.c_str());
-  if (!stream) return;
-  PelImage* image = decodeImageOfKind(stream, m_loadPath);
-  delete stream;
-  if (!image) return;
-  // The header described the file; the upload follows what was decoded (a palette with
-  // transparency decodes with an alpha channel, for one).
-  initWithPelImage(image);
-  image->release();
-  m_loadOnDraw = true;
 }
 
 Size Texture2D::getContentSize() const {

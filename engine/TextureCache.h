@@ -46,6 +46,8 @@ public:
 private:
   TextureCache();
   ~TextureCache();
+  static std::string lowered(const std::string& text);
+  static bool isPvr(const std::string& path);
   NamedObjects<Texture2D> m_textures;
 };
 
