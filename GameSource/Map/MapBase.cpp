@@ -333,6 +333,10 @@ void CMapBase::fadeGUI(bool in) {
   eng::Node* overlay = getChildByTag(kGUITag);
   if (!overlay) return;
   overlay->stopActionByTag(kFadeTag);
+  if (!isRunning()) {  // off the stage a fade would wait, or be cleaned up half-way
+    if (auto* c = dynamic_cast<eng::ColorProtocol*>(overlay)) c->setOpacity(in ? 255 : 0);
+    return;
+  }
   eng::Action* fade = in ? static_cast<eng::Action*>(eng::FadeIn::create(kGUIFadeSeconds))
                          : static_cast<eng::Action*>(eng::FadeOut::create(kGUIFadeSeconds));
   fade->setTag(kFadeTag);
@@ -503,6 +507,7 @@ void CMapBase::touchCancelled(eng::Touch* touch) {
   if (m_touches.empty()) {
     m_dragging = false;
     m_touchMoved = false;
+    ShowGUI();  // the drag that faded the overlay is over, without a fling
   }
 }
 
