@@ -259,6 +259,11 @@ void CZorPicker::touchEnded(eng::Touch* touch) {
   bool dragged = m_moved;
   m_touchDown = false;
   m_moved = false;
-  if (dragged) snapToNearest();
+  if (dragged && !touchCancelling()) {
+    snapToNearest();
+  } else if (dragged) {  // a cancelled drag turns nothing: the ring goes back to rest
+    m_r = m_target = 0;
+    needsLayout();
+  }
   CZorControl::touchEnded(touch);
 }

@@ -30,6 +30,7 @@ ScrollView::ScrollView() { m_swallows = false; }
 
 ScrollView::~ScrollView() {
   for (Touch* t : m_touches) t->release();
+  if (m_container) m_container->release();
 }
 
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
@@ -49,7 +50,11 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
 
 void ScrollView::setContainer(Node* container) {
   if (!container || container == m_container) return;
-  if (m_container) Node::removeChild(m_container, true);
+  container->retain();
+  if (m_container) {
+    Node::removeChild(m_container, true);
+    m_container->release();
+  }
   m_container = container;
   m_container->ignoreAnchorPointForPosition(false);
   m_container->setAnchorPoint(Point(0, 0));

@@ -129,7 +129,7 @@ protected:
   void notifyScroll();
 
   Size m_viewSize;
-  Node* m_container = nullptr;  // also a child
+  Node* m_container = nullptr;  // held, and a child unless a script removed it
   ScrollViewDirection m_direction = ScrollViewDirection::Both;
   ScrollViewDelegate* m_delegate = nullptr;
   bool m_bounceable = true;

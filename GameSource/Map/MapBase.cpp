@@ -53,6 +53,7 @@ CMapBase::CMapBase() : m_glowColor(0, 170, 255, 255) { m_touchPriority = GamePri
 
 CMapBase::~CMapBase() {
   for (auto& entry : m_objects) entry.second->release();
+  if (m_container) m_container->release();
 }
 
 bool CMapBase::Init(eng::Node* background, CMapScene* scene) {
@@ -69,6 +70,7 @@ bool CMapBase::Init(eng::Node* background, CMapScene* scene) {
   scene->addChild(background, 0);
   addChild(scene, -1, -1);
   m_container = scene;
+  scene->retain();  // a script may remove the child: the map still draws on it
   setContentSize(VisibleRect::getVisibleRect().size);
   setZoomScale(0.7f);
   setContentOffset(minContainerOffset(), false);
