@@ -73,11 +73,11 @@ TEST_F(KitRulesTest, LeavingTheStageMidTouchEndsItAsACancel) {
          return b;
        },
        Point(245, 160), "",
-       [](eng::Node* n) {
+       [this](eng::Node* n) {
          tap(240, 160);
-         return std::string(static_cast<CZorButton*>(n)->isPressed() ? "pressed" : "up");
+         return std::string(static_cast<CZorButton*>(n)->isPressed() ? "pressed" : "up") + " " + joined(calls());
        },
-       "up"},
+       "up 1()"},
       {"combo box",
        [] {
          CZorComboBox* c = CZorComboBox::create("f0", Size(100, 40), "f1", nullptr, "f0", "f2", "f3", "sans", 14);
@@ -113,11 +113,11 @@ TEST_F(KitRulesTest, LeavingTheStageMidTouchEndsItAsACancel) {
        },
        "13"},
       {"list view", [] { return twoRows(); }, Point(240, 170), "",
-       [](eng::Node*) {
+       [this](eng::Node*) {
          tap(240, 150);
-         return std::string("tapped");
+         return joined(calls());
        },
-       "tapped"},
+       "10(I:1)"},
       {"drag control",
        [] {
          CZorDragControl* d = CZorDragControl::create();
@@ -127,11 +127,11 @@ TEST_F(KitRulesTest, LeavingTheStageMidTouchEndsItAsACancel) {
          return d;
        },
        Point(245, 160), "",
-       [](eng::Node*) {
+       [this](eng::Node*) {
          tap(240, 160);
-         return std::string("tapped");
+         return std::string(calls().empty() ? "no click" : "clicked");
        },
-       "tapped"},
+       "clicked"},
       {"slider",
        [] {
          CZorSlider* s = CZorSlider::createWithSprite(blankSprite(200, 20), blankSprite(200, 20), blankSprite(20, 30));
@@ -339,8 +339,9 @@ TEST_F(KitRulesTest, ChildrenAScriptRemovedCountAsAbsent) {
        },
        [](eng::Node* n) { static_cast<CZorPicker*>(n)->getItem(1)->removeAllChildrenWithCleanup(true); },
        [](eng::Node* n) {
-         static_cast<CZorPicker*>(n)->getItem(1)->setSelected(true);
-         step();
+         CZorPickerItem* item = static_cast<CZorPicker*>(n)->getItem(1);
+         item->setSelected(true);
+         item->UpdateLayout();
        }},
       {"progress bar",
        [] { return CProgressBar::create(blankSprite(100, 10), blankSprite(100, 10), true); },

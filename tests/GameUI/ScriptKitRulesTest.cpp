@@ -103,7 +103,7 @@ TEST_F(ScriptKitRulesTest, AScreensScrollViewLetsTouchesThroughToTheHandlersBehi
   files->files["ui/scroll.json"] = R"({
  "ProjectInfo": {"Name": "Scroll", "Width": 480, "Height": 320},
  "Elements": [
-  {"Name": "scroll", "Type": "ScrollView", "BaseProperty": {"ContentSize": {"Width": 100, "Height": 50}, "AnchorPoint": {"x": 0, "y": 0}},
+  {"Name": "scroll", "Type": "ScrollView", "BaseProperty": {"ContentSize": {"Width": 100, "Height": 50}, "AnchorPoint": {"x": 0, "y": 0}, "Visible": true},
    "ScrollView": {"ScrollViewDirection": 1, "ClipsToBounds": true, "Bounds": false}}]})";
   ASSERT_EQ(run(L, R"(
     behind = 0
