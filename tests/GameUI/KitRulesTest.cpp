@@ -8,6 +8,7 @@
 #include "GameUI/ZorButton.h"
 #include "GameUI/ZorComboBox.h"
 #include "GameUI/ZorDragControl.h"
+#include "GameUI/ZorMenu.h"
 #include "GameUI/ZorPicker.h"
 #include "GameUI/ZorSlider.h"
 #include "GameUI/ZorSwitch.h"
@@ -53,6 +54,20 @@ CListView* twoRows() {
   }
   l->registerScriptEvent(ListViewEvent_Chicked, 10);
   return l;
+}
+
+// A tab bar of one tab (id 1) with both scroll buttons.
+eng::Node* oneTab() {
+  CZorTabBar* t = CZorTabBar::create(Size(200, 40), Size(100, 40), 0, "f0", "f0", "f0", "f0", "sans", "f2", "f3");
+  t->addItem(1, "one", true);
+  return t;
+}
+
+// A button with a number badge: background, badge sprite (tag 0) and label (tag 1).
+eng::Node* badgedButton() {
+  CZorButton* b = CZorButton::create("f0");
+  b->SetCounter("f2", Point(1, 1), 3);
+  return b;
 }
 
 TEST_F(KitRulesTest, LeavingTheStageMidTouchEndsItAsACancel) {
@@ -217,11 +232,7 @@ TEST_F(KitRulesTest, ChildrenAScriptRemovedCountAsAbsent) {
   auto clearAll = [](eng::Node* n) { n->removeAllChildrenWithCleanup(true); };
   const Row rows[] = {
       {"button badge label",
-       [] {
-         CZorButton* b = CZorButton::create("f0");
-         b->SetCounter("f2", Point(1, 1), 3);
-         return b;
-       },
+       badgedButton,
        [](eng::Node* n) { n->removeChild(n->getChildByTag(1), true); },
        [](eng::Node* n) {
          auto* b = static_cast<CZorButton*>(n);
@@ -229,11 +240,7 @@ TEST_F(KitRulesTest, ChildrenAScriptRemovedCountAsAbsent) {
          EXPECT_EQ(b->getCounterLabel(), nullptr);
        }},
       {"button background",
-       [] {
-         CZorButton* b = CZorButton::create("f0");
-         b->SetCounter("f2", Point(1, 1), 3);
-         return b;
-       },
+       badgedButton,
        clearAll,
        [](eng::Node* n) {
          auto* b = static_cast<CZorButton*>(n);
@@ -294,11 +301,7 @@ TEST_F(KitRulesTest, ChildrenAScriptRemovedCountAsAbsent) {
          EXPECT_EQ(l->getScrollBar(), nullptr);
        }},
       {"tab bar",
-       [] {
-         CZorTabBar* t = CZorTabBar::create(Size(200, 40), Size(100, 40), 0, "f0", "f0", "f0", "f0", "sans", "f2", "f3");
-         t->addItem(1, "one", true);
-         return t;
-       },
+       oneTab,
        clearAll,
        [](eng::Node* n) {
          auto* t = static_cast<CZorTabBar*>(n);
@@ -311,11 +314,7 @@ TEST_F(KitRulesTest, ChildrenAScriptRemovedCountAsAbsent) {
          EXPECT_EQ(t->getLeftButton(), nullptr);
        }},
       {"tab button",
-       [] {
-         CZorTabBar* t = CZorTabBar::create(Size(200, 40), Size(100, 40), 0, "f0", "f0", "f0", "f0", "sans", "f2", "f3");
-         t->addItem(1, "one", true);
-         return t;
-       },
+       oneTab,
        [](eng::Node* n) {
          CZorTabBar::CZorTabButton* tab = static_cast<CZorTabBar*>(n)->getTabItemNode(1);
          ASSERT_NE(tab, nullptr);
@@ -342,6 +341,15 @@ TEST_F(KitRulesTest, ChildrenAScriptRemovedCountAsAbsent) {
          CZorPickerItem* item = static_cast<CZorPicker*>(n)->getItem(1);
          item->setSelected(true);
          item->UpdateLayout();
+       }},
+      {"pop-up menu",
+       [] { return CZorMenu::create("f0", "sans", 14, Size(80, 20)); },
+       clearAll,
+       [](eng::Node* n) {
+         auto* m = static_cast<CZorMenu*>(n);
+         EXPECT_EQ(m->getBackground(), nullptr);
+         EXPECT_NE(m->addButton(1, "Go"), nullptr);
+         step();
        }},
       {"progress bar",
        [] { return CProgressBar::create(blankSprite(100, 10), blankSprite(100, 10), true); },
