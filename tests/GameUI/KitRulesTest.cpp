@@ -11,6 +11,8 @@
 #include "GameUI/ZorMenu.h"
 #include "GameUI/ZorPicker.h"
 #include "GameUI/ZorSlider.h"
+#include "GameUI/ZorSpriteBatch.h"
+#include "GameUI/ZorSpriteJoint.h"
 #include "GameUI/ZorSwitch.h"
 #include "GameUI/ZorTabBar.h"
 #include "KitFixture.h"
@@ -350,6 +352,28 @@ TEST_F(KitRulesTest, ChildrenAScriptRemovedCountAsAbsent) {
          EXPECT_EQ(m->getBackground(), nullptr);
          EXPECT_NE(m->addButton(1, "Go"), nullptr);
          step();
+       }},
+      {"tiled panel",
+       [] {
+         ZorSpriteBatch* b = ZorSpriteBatch::create(Size(100, 100), Size(10, 10));
+         b->SetTyped(ZorSpriteBatch_Pos, ZorSpriteBatchChild_Nor);
+         b->CalculateSize();
+         b->CreateSpriteBatch(false, "f2");
+         return b;
+       },
+       clearAll,
+       [](eng::Node* n) {
+         auto* b = static_cast<ZorSpriteBatch*>(n);
+         b->AddCell(Size(), eng::Rect(), Point(5, 6));
+         EXPECT_EQ(b->getBatchNode(), nullptr);
+       }},
+      {"mirrored joint",
+       [] { return ZorSpriteJoint::create(ZorSpriteType2H, "f2"); },
+       clearAll,
+       [](eng::Node* n) {
+         auto* j = static_cast<ZorSpriteJoint*>(n);
+         j->CreateMirrorNode();
+         EXPECT_EQ(j->getBatchNode(), nullptr);
        }},
       {"progress bar",
        [] { return CProgressBar::create(blankSprite(100, 10), blankSprite(100, 10), true); },
