@@ -12,12 +12,13 @@ CProgressBar* CProgressBar::create(eng::Sprite* bar, eng::Sprite* background, bo
 }
 
 bool CProgressBar::Init(eng::Sprite* bar, eng::Sprite* background, bool backgroundBelow) {
-  if (m_timer) return false;  // initialised once
+  if (m_initialised) return false;
   eng::ProgressTimer* timer = eng::ProgressTimer::create(bar);
   if (!timer) return false;
   if (background) addChild(background, backgroundBelow ? 0 : 1);
   addChild(timer, 0);
   m_timer = timer;
+  m_initialised = true;
   return true;
 }
 

@@ -2,6 +2,7 @@
 // background drawn behind the bar or, as a frame, in front of it. Loading, experience and
 // health bars of the screens and scripts.
 #pragma once
+#include "GameUI/ChildLink.h"
 #include "engine/Node.h"
 #include "engine/ProgressTimer.h"
 
@@ -29,5 +30,6 @@ public:
   eng::ProgressTimer* getTimer() const { return m_timer; }
 
 private:
-  eng::ProgressTimer* m_timer = nullptr;  // a child
+  zorui::ChildLink<eng::ProgressTimer> m_timer{this};
+  bool m_initialised = false;
 };

@@ -82,8 +82,8 @@ bool CZorButton::init(eng::Node* background, const eng::Size& size) {
   if (!CZorControl::init() || !InitControl()) return false;
   setContentSize(size);
   setTouchEnabled(true);
-  m_background = background;
   if (background) addChild(background, -1, kBackgroundTag);
+  m_background = background;
   needsLayout();
   return true;
 }
@@ -106,6 +106,10 @@ bool CZorButton::SetState(int state, int kind, eng::Node* node) {
     addChild(holder, state, state);
   } else {
     holder->removeAllChildrenWithCleanup(true);
+    if (holder->getParent() != this) {  // a script removed it: it comes back with its visual
+      holder->removeFromParent();
+      addChild(holder, state, state);
+    }
   }
   holder->setKind(kind);
   holder->addChild(node, 1, state);
@@ -167,8 +171,8 @@ bool CZorButton::SetBackground(eng::Node* node) {
     return false;
   }
   removeChildByTag(kBackgroundTag, true);
-  m_background = node;
   if (node) addChild(node, -1, kBackgroundTag);
+  m_background = node;
   needsLayout();
   return true;
 }
@@ -179,12 +183,13 @@ bool CZorButton::SetCounter(const char* frame, const eng::Point& position, int n
   eng::LabelSystemFont* label = eng::LabelSystemFont::create("0", "Arial", 16);
   if (!label) return false;
   // A second call replaces the badge instead of stacking another one.
-  if (m_badgeBackground) removeChild(m_badgeBackground, true);
-  if (m_badgeLabel) removeChild(m_badgeLabel, true);
-  m_badgeBackground = zorui::trimmedFrameSprite(frame);
-  if (m_badgeBackground) addChild(m_badgeBackground, kBadgeZ, kBadgeBackgroundTag);
-  m_badgeLabel = label;
+  removeChild(m_badgeBackground, true);
+  removeChild(m_badgeLabel, true);
+  eng::Node* badge = zorui::trimmedFrameSprite(frame);
+  if (badge) addChild(badge, kBadgeZ, kBadgeBackgroundTag);
+  m_badgeBackground = badge;
   addChild(label, kBadgeZ, kBadgeLabelTag);
+  m_badgeLabel = label;
   m_badgePosition = position;
   SetNumber(number, true);
   needsLayout();
@@ -192,10 +197,12 @@ bool CZorButton::SetCounter(const char* frame, const eng::Point& position, int n
 }
 
 void CZorButton::SetNumber(int number, bool show) {
-  if (!m_badgeLabel) return;
-  if (m_badgeBackground && m_badgeBackground->isVisible() != show) m_badgeBackground->setVisible(show);
-  if (m_badgeLabel->isVisible() != show) m_badgeLabel->setVisible(show);
-  if (show) m_badgeLabel->setString(std::to_string(number));
+  eng::LabelSystemFont* label = m_badgeLabel;
+  if (!label) return;
+  eng::Node* badge = m_badgeBackground;
+  if (badge && badge->isVisible() != show) badge->setVisible(show);
+  if (label->isVisible() != show) label->setVisible(show);
+  if (show) label->setString(std::to_string(number));
 }
 
 // ---- settings
@@ -316,7 +323,8 @@ CZorButtonState* CZorButton::getShownState() const {
 void CZorButton::UpdateLayout() {
   CZorControl::UpdateLayout();
   m_currentState = computeState();
-  eng::Size bg = m_background ? m_background->getBoundingBox().size : eng::Size();
+  eng::Node* background = m_background;
+  eng::Size bg = background ? background->getBoundingBox().size : eng::Size();
   for (auto& kv : m_states) kv.second->setVisible(false);
   CZorButtonState* shown = getShownState();
   eng::Size st;
@@ -326,11 +334,11 @@ void CZorButton::UpdateLayout() {
   }
   setContentSize(eng::Size(std::max(bg.width, st.width), std::max(bg.height, st.height)));
   eng::Point p(m_contentSize.width * m_buttonAnchor.x, m_contentSize.height * m_buttonAnchor.y);
-  if (m_background) m_background->setPosition(p);
+  if (background) background->setPosition(p);
   if (shown) shown->setPosition(p);
   eng::Point q(m_contentSize.width * m_badgePosition.x, m_contentSize.height * m_badgePosition.y);
-  if (m_badgeBackground) m_badgeBackground->setPosition(q);
-  if (m_badgeLabel) m_badgeLabel->setPosition(q);
+  if (eng::Node* badge = m_badgeBackground) badge->setPosition(q);
+  if (eng::Node* label = m_badgeLabel) label->setPosition(q);
 }
 
 // ---- sub-menu

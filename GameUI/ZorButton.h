@@ -9,6 +9,7 @@
 #pragma once
 #include <map>
 #include <vector>
+#include "GameUI/ChildLink.h"
 #include "GameUI/WeakDelegate.h"
 #include "GameUI/ZorControl.h"
 #include "engine/Color.h"
@@ -147,10 +148,10 @@ private:
   bool m_zoomOnPress = false;
   float m_zoomBase = 1.0f;    // the scale when the zoom began
   bool m_zoomedIn = false;    // between a zoom-in and the next zoom-out
-  eng::Node* m_badgeBackground = nullptr;  // children
-  eng::LabelSystemFont* m_badgeLabel = nullptr;
+  zorui::ChildLink<eng::Node> m_badgeBackground{this};
+  zorui::ChildLink<eng::LabelSystemFont> m_badgeLabel{this};
   eng::Point m_badgePosition;
-  eng::Node* m_background = nullptr;  // a child
+  zorui::ChildLink<eng::Node> m_background{this};
   eng::Point m_buttonAnchor{0.5f, 0.5f};
   bool m_pressed = false;
   std::vector<tagMenuNode> m_menuNodes;

@@ -60,10 +60,12 @@ bool CZorComboBoxNode::Init(int index, const eng::Size& size, const char* fontNa
 void CZorComboBoxNode::setValue(const char* text, eng::Object* value) {
   m_text = text ? text : "";
   eng::assignRetained(m_value, value);
-  m_label->SetText(m_text.c_str());
+  if (LabelPelFont* label = m_label) label->SetText(m_text.c_str());
 }
 
-void CZorComboBoxNode::onSelected(bool selected) { m_highlight->setVisible(selected); }
+void CZorComboBoxNode::onSelected(bool selected) {
+  if (eng::Scale9Sprite* highlight = m_highlight) highlight->setVisible(selected);
+}
 
 // ---- set-up
 
@@ -102,36 +104,39 @@ bool CZorComboBox::Init(const char* background, const eng::Size& size, const cha
   setContentSize(box);
   addChild(bg);
 
-  m_button = zorui::frameSprite(button);
-  if (!m_button) return false;
-  m_disabledButton = zorui::frameSprite(disabledButton);
+  eng::Sprite* drop = zorui::frameSprite(button);
+  if (!drop) return false;
+  eng::Sprite* disabledDrop = zorui::frameSprite(disabledButton);
   const eng::Point rightMiddle = ScreenHelper::GetPoint(eng::Rect(eng::Point(), box), ScreenHelper::OrientateRight);
-  for (eng::Sprite* b : {m_button, m_disabledButton}) {
+  for (eng::Sprite* b : {drop, disabledDrop}) {
     if (!b) continue;
     b->setAnchorPoint(eng::Point(1, 0.5f));
     b->setPosition(rightMiddle);
     addChild(b);
   }
-  if (m_disabledButton) m_disabledButton->setVisible(false);
+  if (disabledDrop) disabledDrop->setVisible(false);
+  m_button = drop;
+  m_disabledButton = disabledDrop;
 
   if (eng::SpriteFrame* bar = scrollBar ? eng::SpriteFrameCache::shared()->spriteFrameByName(scrollBar) : nullptr) {
     const float barWidth = bar->getRect().size.width;
     m_rowSize = eng::Size(box.width - barWidth, box.height);
-    m_list = CListView::create(box, box, ListViewTypeDirectionVertical, 1, listBackground, scrollBar,
-                               static_cast<int>(barWidth));
-    if (!m_list) return false;
-    addChild(m_list);
-    m_list->setVisible(false);
-    m_list->pauseSchedulerAndActions();
-    m_list->setClippingToBounds(true);
-    m_list->setBounceable(false);
-    m_list->setListViewDelegate(this);
+    CListView* list = CListView::create(box, box, ListViewTypeDirectionVertical, 1, listBackground, scrollBar,
+                                        static_cast<int>(barWidth));
+    if (!list) return false;
+    addChild(list);
+    list->setVisible(false);
+    list->pauseSchedulerAndActions();
+    list->setClippingToBounds(true);
+    list->setBounceable(false);
+    list->setListViewDelegate(this);
+    m_list = list;
     updateList();
   } else {
     m_rowSize = box;
   }
 
-  const float buttonWidth = m_button->getContentSize().width;
+  const float buttonWidth = drop->getContentSize().width;
   LabelPelFont* label = centredLabel(fontName, fontSize, eng::Size(box.width - buttonWidth, box.height));
   if (!label) return false;
   label->setPosition(box.width / 2 - buttonWidth / 2, box.height / 2);
@@ -153,7 +158,7 @@ void CZorComboBox::AddItem(const char* text, eng::Object* value) {
   row->setValue(text, value);
   row->retain();
   m_rows.push_back(row);
-  if (m_list) m_list->addItem(row);
+  if (CListView* list = m_list) list->addItem(row);
   updateList();
 }
 
@@ -176,7 +181,7 @@ eng::Object* CZorComboBox::getCurrentValue() const { return m_chosen ? m_chosen-
 const char* CZorComboBox::getCurrentText() const { return m_chosen ? m_chosen->getText().c_str() : nullptr; }
 
 void CZorComboBox::clear() {
-  if (m_list) m_list->removeAllItem();
+  if (CListView* list = m_list) list->removeAllItem();
   for (CZorComboBoxNode* row : m_rows) row->release();
   m_rows.clear();
   updateList();
@@ -193,14 +198,14 @@ void CZorComboBox::setCurrentIndex(int index) {
   if (CZorComboBoxNode* row = getItem(index)) {
     setChosen(row);
     row->onSelected(true);
-    m_valueLabel->SetText(row->getText().c_str());
+    if (LabelPelFont* label = m_valueLabel) label->SetText(row->getText().c_str());
   }
-  if (m_list) {
+  if (CListView* list = m_list) {
     // The list reports its new current cell back to us; that report only closes the list,
     // so the choice below is reported once.
     bool outer = !m_choosing;
     m_choosing = true;
-    m_list->setCurrentWithIndex(index);
+    list->setCurrentWithIndex(index);
     if (outer) m_choosing = false;
   }
   onCurrentChange(getCurrentIndex());
@@ -234,16 +239,17 @@ void CZorComboBox::setOpen(bool open) {
 }
 
 void CZorComboBox::updateList() {
-  if (!m_list) return;
+  CListView* list = m_list;
+  if (!list) return;
   const float shown = static_cast<float>(std::min<size_t>(m_rows.size(), kMaxShownRows));
   const eng::Size view(m_contentSize.width, m_rowSize.height * shown);
-  m_list->setViewSize(view);
-  m_list->setPosition(0, -view.height);
-  m_list->setVisible(m_open);
+  list->setViewSize(view);
+  list->setPosition(0, -view.height);
+  list->setVisible(m_open);
   if (m_open)
-    m_list->resumeSchedulerAndActions();
+    list->resumeSchedulerAndActions();
   else
-    m_list->pauseSchedulerAndActions();
+    list->pauseSchedulerAndActions();
 }
 
 void CZorComboBox::onDropDown() {
@@ -255,7 +261,8 @@ void CZorComboBox::onDropDown() {
 bool CZorComboBox::touchBegan(eng::Touch* touch) {
   if (!isVisible() || !isEnabled()) return false;
   if (!isTouchInside(touch)) {
-    if (m_open && !m_list->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch))) setOpen(false);
+    CListView* list = m_list;
+    if (m_open && (!list || !list->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch)))) setOpen(false);
     return false;
   }
   // A box on a hidden page or under a disabled parent does not open.
@@ -302,11 +309,13 @@ void CZorComboBox::onTouchUp() {
 }
 
 void CZorComboBox::zoomStep() {
-  m_button->stopActionByTag(kZoomTag);
+  eng::Sprite* drop = m_button;
+  if (!drop) return;
+  drop->stopActionByTag(kZoomTag);
   if (!m_zoom) return;
   eng::Action* zoom = eng::ScaleTo::create(kZoomTime, m_pressed && isEnabled() ? kZoomScale : 1.0f);
   zoom->setTag(kZoomTag);
-  m_button->runAction(zoom);
+  drop->runAction(zoom);
 }
 
 void CZorComboBox::onTochChick() { onDropDown(); }
@@ -315,7 +324,8 @@ void CZorComboBox::onTochChick() { onDropDown(); }
 
 void CZorComboBox::UpdateLayout() {
   CZorControl::UpdateLayout();
-  bool disabled = !isEnabled() && m_disabledButton;
-  m_button->setVisible(!disabled);
-  if (m_disabledButton) m_disabledButton->setVisible(disabled);
+  eng::Sprite* disabledDrop = m_disabledButton;
+  bool disabled = !isEnabled() && disabledDrop;
+  if (eng::Sprite* drop = m_button) drop->setVisible(!disabled);
+  if (disabledDrop) disabledDrop->setVisible(disabled);
 }

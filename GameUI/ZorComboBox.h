@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "GameUI/ChildLink.h"
 #include "GameUI/ListView/ListView.h"
 #include "GameUI/ZorControl.h"
 
@@ -35,8 +36,8 @@ public:
   eng::Scale9Sprite* getHighlight() const { return m_highlight; }
 
 private:
-  LabelPelFont* m_label = nullptr;  // children
-  eng::Scale9Sprite* m_highlight = nullptr;
+  zorui::ChildLink<LabelPelFont> m_label{this};
+  zorui::ChildLink<eng::Scale9Sprite> m_highlight{this};
   std::string m_text;
   eng::Object* m_value = nullptr;  // kept: the script may hold it only as a pending release
   int32_t m_index = 0;
@@ -102,10 +103,10 @@ private:
   void setChosen(CZorComboBoxNode* row);
 
   std::vector<CZorComboBoxNode*> m_rows;  // one reference each
-  eng::Sprite* m_button = nullptr;         // children
-  eng::Sprite* m_disabledButton = nullptr;
-  LabelPelFont* m_valueLabel = nullptr;
-  CListView* m_list = nullptr;
+  zorui::ChildLink<eng::Sprite> m_button{this};
+  zorui::ChildLink<eng::Sprite> m_disabledButton{this};
+  zorui::ChildLink<LabelPelFont> m_valueLabel{this};
+  zorui::ChildLink<CListView> m_list{this};
   std::string m_fontName;
   int32_t m_fontSize = 0;
   std::string m_rowSelectionFrame;

@@ -1,5 +1,7 @@
 #include "GameUI/ZorControl.h"
+#include "engine/Director.h"
 #include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
 
 CZorControl::CZorControl() {
   m_touchPriority = 0;
@@ -94,7 +96,14 @@ bool CZorControl::hasVisibleParents() {
 }
 
 void CZorControl::onEnter() { CGUILayer::onEnter(); }
-void CZorControl::onExit() { CGUILayer::onExit(); }
+void CZorControl::onExit() {
+  // The dispatcher drops our claims silently: end each held touch here as a cancel, so no
+  // control comes back pressed, dragging or holding a touch that will never end.
+  eng::Retained hold(this);
+  eng::TouchSet held = eng::Director::shared()->getTouchDispatcher()->takeClaims(this);
+  CGUILayer::onExit();
+  for (eng::Touch* t : held) touchCancelled(t);
+}
 
 void CZorControl::draw() {
   CGUILayer::draw();

@@ -7,7 +7,9 @@
 // it is called; native targets are weak links (a screen reporting target must not be kept
 // alive by its own buttons); script handler ids are given back when replaced, removed or
 // when the control goes; a cancelled touch runs the control's end step with
-// touchCancelling() set, so it clears what the touch held without clicking or dropping.
+// touchCancelling() set, so it clears what the touch held without clicking or dropping, and
+// leaving the stage cancels every touch the control holds; a pointer a control keeps to a
+// child it made is a zorui::ChildLink (scripts can remove children).
 #pragma once
 #include <map>
 #include <typeinfo>

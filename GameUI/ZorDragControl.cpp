@@ -56,11 +56,8 @@ void CZorDragControl::onEnter() {
 
 void CZorDragControl::onExit() {
   eng::Retained hold(this);
-  // Off the stage the touch never ends here: forget it, or the control stays held for good.
-  stopWaiting();
-  m_touchActive = m_dragging = m_moved = false;
+  CZorControl::onExit();  // a held touch ends as a cancel: no drop, no click
   if (m_manager) m_manager->removeDragItem(this);
-  CZorControl::onExit();
 }
 
 bool CZorDragControl::touchBegan(eng::Touch* touch) {

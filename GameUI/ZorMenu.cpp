@@ -35,8 +35,9 @@ CZorMenu::~CZorMenu() {
 bool CZorMenu::Init(const char* backgroundFrame, const eng::Rect& margins, const char* normalFrame,
                     const char* pressedFrame, const char* fontName, int fontSize, const eng::Size& buttonSize) {
   if (!CZorWindow::init(Window_Tip, WindowShowAction_Null, eng::Point(), eng::Point(), 1.0f)) return false;
-  m_background = zorui::nineSliceSprite(backgroundFrame);
-  if (m_background) addChild(m_background, 0);
+  eng::Scale9Sprite* background = zorui::nineSliceSprite(backgroundFrame);
+  if (background) addChild(background, 0);
+  m_background = background;
   if (normalFrame) m_normalFrame = normalFrame;
   if (pressedFrame) m_pressedFrame = pressedFrame;
   m_fontName = orEmpty(fontName);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "GameUI/ChildLink.h"
 #include "GameUI/ZorButton.h"
 #include "GameUI/ZorWindow.h"
 
@@ -41,7 +42,7 @@ private:
 
   std::map<int, CZorButton*> m_byId;  // one reference each
   std::vector<CZorButton*> m_buttons;  // newest first, one reference each
-  eng::Scale9Sprite* m_background = nullptr;
+  zorui::ChildLink<eng::Scale9Sprite> m_background{this};
   std::string m_normalFrame, m_pressedFrame, m_fontName;
   int m_fontSize = 0;
   eng::Size m_buttonSize;

@@ -45,13 +45,13 @@ bool CZorPickerItem::init(int id, eng::Node* image, eng::Node* unselected, eng::
   setAnchorPoint(eng::Point(0.5f, 0.5f));
   centreIn(image, size);
   addChild(image);
-  m_unselected = unselected;
-  m_selectedOverlay = selected;
   for (eng::Node* n : {unselected, selected}) {
     if (!n) continue;
     centreIn(n, size);
     addChild(n);
   }
+  m_unselected = unselected;
+  m_selectedOverlay = selected;
   UpdateLayout();
   return true;
 }
@@ -64,12 +64,14 @@ void CZorPickerItem::setSelected(bool selected) {
 
 void CZorPickerItem::UpdateLayout() {
   CZorControl::UpdateLayout();
-  if (m_unselected) m_unselected->setVisible(false);
-  if (m_selectedOverlay) m_selectedOverlay->setVisible(false);
-  if (m_selected && m_selectedOverlay)
-    m_selectedOverlay->setVisible(true);
-  else if (m_unselected)
-    m_unselected->setVisible(true);
+  eng::Node* unselected = m_unselected;
+  eng::Node* selected = m_selectedOverlay;
+  if (unselected) unselected->setVisible(false);
+  if (selected) selected->setVisible(false);
+  if (m_selected && selected)
+    selected->setVisible(true);
+  else if (unselected)
+    unselected->setVisible(true);
 }
 
 // ---- picker
@@ -257,6 +259,11 @@ void CZorPicker::touchEnded(eng::Touch* touch) {
   bool dragged = m_moved;
   m_touchDown = false;
   m_moved = false;
-  if (dragged) snapToNearest();
+  if (dragged && !touchCancelling()) {
+    snapToNearest();
+  } else if (dragged) {  // a cancelled drag turns nothing: the ring goes back to rest
+    m_r = m_target = 0;
+    needsLayout();
+  }
   CZorControl::touchEnded(touch);
 }

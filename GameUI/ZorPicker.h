@@ -5,6 +5,7 @@
 // item, reporting the new front item once.
 #pragma once
 #include <deque>
+#include "GameUI/ChildLink.h"
 #include "GameUI/ZorControl.h"
 
 namespace eng {
@@ -28,8 +29,8 @@ public:
 
 private:
   int32_t m_id = 0;
-  eng::Node* m_unselected = nullptr;  // children of the item
-  eng::Node* m_selectedOverlay = nullptr;
+  zorui::ChildLink<eng::Node> m_unselected{this};
+  zorui::ChildLink<eng::Node> m_selectedOverlay{this};
   bool m_selected = false;
 };
 

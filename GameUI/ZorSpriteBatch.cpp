@@ -103,10 +103,7 @@ bool ZorSpriteBatch::CreateSpriteBatch(bool fromTexture, const char* name) {
                                                      : unsigned(m_columns) + m_rows;
   if (m_kind == ZorSpriteBatchChild_9Sprite) capacity *= 9;
   capacity = std::max(1u, std::min(capacity, kMaxCells * 9));
-  if (m_batch) {
-    m_batch->removeFromParent();
-    m_batch = nullptr;
-  }
+  if (eng::SpriteBatchNode* old = m_batch) old->removeFromParent();
   eng::SpriteBatchNode* batch = nullptr;
   if (fromTexture) {
     batch = name && *name ? eng::SpriteBatchNode::create(name, capacity) : nullptr;
@@ -121,8 +118,8 @@ bool ZorSpriteBatch::CreateSpriteBatch(bool fromTexture, const char* name) {
     Dov::XLogError("ZorSpriteBatch: no picture \"%s\"", name ? name : "");
     return false;
   }
-  m_batch = batch;
   addChild(batch, 1, kBatchTag);
+  m_batch = batch;
   return true;
 }
 

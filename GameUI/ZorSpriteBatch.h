@@ -7,6 +7,7 @@
 // most kMaxCells cells, so a huge rectangle from a screen file cannot make millions of sprites.
 #pragma once
 #include <cstdint>
+#include "GameUI/ChildLink.h"
 #include "GameUI/ZorControl.h"
 
 namespace eng {
@@ -64,7 +65,7 @@ public:
 private:
   bool roomForCell();
 
-  eng::SpriteBatchNode* m_batch = nullptr;  // a child
+  zorui::ChildLink<eng::SpriteBatchNode> m_batch{this};
   eng::SpriteFrame* m_frame = nullptr;      // kept
   bool m_fromTexture = true;
   uint8_t m_type = ZorSpriteBatch_List;

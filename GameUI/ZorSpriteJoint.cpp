@@ -49,9 +49,9 @@ bool ZorSpriteJoint::CreateSpriteBatch(const char* frame, uint16_t capacity) {
   m_frame = f;
   eng::SpriteBatchNode* batch = eng::SpriteBatchNode::createWithTexture(f->getTexture(), std::max<uint16_t>(capacity, 1));
   if (!batch) return false;
-  if (m_batch) m_batch->removeFromParent();
-  m_batch = batch;
+  if (eng::SpriteBatchNode* old = m_batch) old->removeFromParent();
   addChild(batch, 1, kBatchTag);
+  m_batch = batch;
   return true;
 }
 

@@ -3,6 +3,7 @@
 // each mirrored towards its corner. The copies are sprites of one batch node.
 #pragma once
 #include <cstdint>
+#include "GameUI/ChildLink.h"
 #include "GameUI/ZorControl.h"
 
 namespace eng {
@@ -40,7 +41,7 @@ public:
   void draw() override;
 
 private:
-  eng::SpriteBatchNode* m_batch = nullptr;  // a child
+  zorui::ChildLink<eng::SpriteBatchNode> m_batch{this};
   eng::SpriteFrame* m_frame = nullptr;      // kept
   uint8_t m_type = ZorSpriteType2H;
   uint8_t m_rows = 1;

@@ -40,29 +40,32 @@ bool CZorTabBar::CZorTabButton::Init(const eng::Size& size, const char* normal, 
     if (plain) return eng::Sprite::createWithSpriteFrameName(name);
     return eng::Scale9Sprite::createWithSpriteFrameName(name);
   };
-  m_normal = image(normal);
-  m_selected = image(selected);
-  m_disabled = image(disabled);
-  if (!m_normal) return false;
-  m_caption = LabelPelBFont::create(font);
-  if (!m_caption) return false;
-  m_caption->setMaxSize(size, false);
-  m_caption->setTextAlignment(1, 1);
+  eng::Node* images[] = {image(normal), image(selected), image(disabled)};
+  if (!images[0]) return false;
+  LabelPelBFont* caption = LabelPelBFont::create(font);
+  if (!caption) return false;
+  caption->setMaxSize(size, false);
+  caption->setTextAlignment(1, 1);
   setContentSize(size);
-  for (eng::Node* n : {m_normal, m_selected, m_disabled}) {
+  for (eng::Node* n : images) {
     if (!n) continue;
     n->setContentSize(size);
     centreIn(n, size);
     addChild(n);
   }
-  centreIn(m_caption, size);
-  addChild(m_caption, 1);
+  centreIn(caption, size);
+  addChild(caption, 1);
+  m_normal = images[0];
+  m_selected = images[1];
+  m_disabled = images[2];
+  m_caption = caption;
   needsLayout();
   return true;
 }
 
 void CZorTabBar::CZorTabButton::setText(const char* text) {
-  if (m_caption && text) m_caption->SetText(text);
+  LabelPelBFont* caption = m_caption;
+  if (caption && text) caption->SetText(text);
 }
 
 void CZorTabBar::CZorTabButton::setEnabled(bool enabled) {
@@ -76,15 +79,15 @@ void CZorTabBar::CZorTabButton::setSelected(bool selected) {
 }
 
 eng::Node* CZorTabBar::CZorTabButton::shownImage() const {
-  if (!m_tabEnabled && m_disabled) return m_disabled;
-  if (m_tabSelected && m_selected) return m_selected;
+  if (eng::Node* disabled = m_disabled; disabled && !m_tabEnabled) return disabled;
+  if (eng::Node* selected = m_selected; selected && m_tabSelected) return selected;
   return m_normal;
 }
 
 void CZorTabBar::CZorTabButton::UpdateLayout() {
   CZorControl::UpdateLayout();
   eng::Node* shown = shownImage();
-  for (eng::Node* n : {m_normal, m_selected, m_disabled})
+  for (eng::Node* n : {m_normal.get(), m_selected.get(), m_disabled.get()})
     if (n) n->setVisible(n == shown);
 }
 
@@ -125,7 +128,7 @@ CZorTabBar* CZorTabBar::create(const eng::Size& barSize, const char* background,
 CZorTabBar::CZorTabBar() : m_tabs(eng::Array::create()) { m_tabs->retain(); }
 
 CZorTabBar::~CZorTabBar() {
-  if (m_list) m_list->setListViewDelegate(nullptr);
+  if (CListView* list = m_list) list->setListViewDelegate(nullptr);
   m_tabs->release();
 }
 
@@ -152,15 +155,19 @@ bool CZorTabBar::Init(const eng::Size& barSize, const eng::Size& tabSize, int ty
     m_tabSize = f->getRect().size;
   }
   int direction = m_type == TabBarType_Vertical ? ListViewTypeDirectionVertical : ListViewTypeHorizontal;
-  m_list = CListView::create(m_barSize, m_tabSize, direction, 1, background, nullptr, 0);
-  if (!m_list) return false;
-  m_list->setClippingToBounds(false);
-  m_list->setListViewDelegate(this);
-  m_list->setTouchPriority(GamePriority_Button);
-  addChild(m_list);
+  CListView* list = CListView::create(m_barSize, m_tabSize, direction, 1, background, nullptr, 0);
+  if (!list) return false;
+  list->setClippingToBounds(false);
+  list->setListViewDelegate(this);
+  list->setTouchPriority(GamePriority_Button);
+  addChild(list);
+  m_list = list;
   setContentSize(eng::Size());
-  if (named(left) && (m_left = CZorButton::create(left))) addChild(m_left);
-  if (named(right) && (m_right = CZorButton::create(right))) addChild(m_right);
+  for (auto side : {std::make_pair(left, &m_left), std::make_pair(right, &m_right)}) {
+    CZorButton* button = named(side.first) ? CZorButton::create(side.first) : nullptr;
+    if (button) addChild(button);
+    *side.second = button;
+  }
   return true;
 }
 
@@ -185,7 +192,7 @@ void CZorTabBar::addItem(int id, const char* caption, bool enabled) {
   tab->setText(caption);
   tab->setEnabled(enabled);
   m_tabs->addObject(tab);
-  m_list->addItem(tab);
+  if (CListView* list = m_list) list->addItem(tab);
   needsLayout();
 }
 
@@ -194,7 +201,7 @@ void CZorTabBar::removeAt(int index) {
   if (!tab) return;
   if (tab == m_current) m_current = nullptr;
   m_tabs->removeObjectAtIndex(unsigned(index));
-  m_list->removeItem(index);
+  if (CListView* list = m_list) list->removeItem(index);
 }
 
 void CZorTabBar::removeItem(int id) { removeAt(indexOf(id)); }
@@ -215,9 +222,11 @@ bool CZorTabBar::itemEnabled(int id) const {
 void CZorTabBar::setCurrentTab(int id) {
   int index = indexOf(id);
   if (index < 0) return;
+  CListView* list = m_list;
+  if (!list) return;
   eng::Retained hold(this);
   m_byScript = true;
-  m_list->setCurrentWithIndex(index);
+  list->setCurrentWithIndex(index);
   m_byScript = false;
 }
 
@@ -228,7 +237,7 @@ void CZorTabBar::setAssociateStackedView(CZorStackedView* view) { m_view = view;
 CZorTabBar::CZorTabButton* CZorTabBar::getTabItemNode(int id) const { return tabAt(indexOf(id)); }
 
 void CZorTabBar::setClippingToBounds(bool clip) {
-  if (m_list) m_list->setClippingToBounds(clip);
+  if (CListView* list = m_list) list->setClippingToBounds(clip);
 }
 
 void CZorTabBar::OnListViewChicked(eng::Node*) {}
@@ -239,7 +248,7 @@ void CZorTabBar::OnListViewSelected(eng::Node* node) {
   eng::Retained hold(this);
   if (!tab->enabled() && !m_byScript) {
     // A touch on a disabled tab: the list goes back to the tab that is current.
-    m_list->setCurrentWithIndex(m_current ? int(m_tabs->indexOfObject(m_current)) : -1);
+    if (CListView* list = m_list) list->setCurrentWithIndex(m_current ? int(m_tabs->indexOfObject(m_current)) : -1);
     return;
   }
   if (m_current) m_current->setSelected(false);

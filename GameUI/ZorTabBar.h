@@ -4,6 +4,7 @@
 // scripts may still choose it with setCurrentTab.
 #pragma once
 #include <string>
+#include "GameUI/ChildLink.h"
 #include "GameUI/ListView/ListView.h"
 #include "GameUI/ZorControl.h"
 #include "engine/WeakRef.h"
@@ -44,10 +45,10 @@ public:
     eng::Node* shownImage() const;
 
   private:
-    eng::Node* m_normal = nullptr;  // children
-    eng::Node* m_selected = nullptr;
-    eng::Node* m_disabled = nullptr;
-    LabelPelBFont* m_caption = nullptr;
+    zorui::ChildLink<eng::Node> m_normal{this};
+    zorui::ChildLink<eng::Node> m_selected{this};
+    zorui::ChildLink<eng::Node> m_disabled{this};
+    zorui::ChildLink<LabelPelBFont> m_caption{this};
     bool m_tabEnabled = true;
     bool m_tabSelected = false;
     int32_t m_id = 0;
@@ -98,9 +99,9 @@ private:
 
   TabBarType m_type = TabBarType_Horizontal;
   eng::Size m_barSize, m_tabSize;
-  CListView* m_list = nullptr;  // a child
-  CZorButton* m_left = nullptr;  // children
-  CZorButton* m_right = nullptr;
+  zorui::ChildLink<CListView> m_list{this};
+  zorui::ChildLink<CZorButton> m_left{this};
+  zorui::ChildLink<CZorButton> m_right{this};
   std::string m_normal, m_selected, m_disabled, m_font;
   eng::Array* m_tabs;               // kept, in the list's order
   CZorTabButton* m_current = nullptr;  // one of the tabs

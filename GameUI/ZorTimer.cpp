@@ -19,17 +19,22 @@ bool ZorTimer::SetBackCallFuc(int handler, bool passSelf) {
 }
 
 bool ZorTimer::StartZorTimer() {
-  if (m_running || !m_handlerSet) return true;
-  m_running = true;
+  if (m_timerRunning || !m_handlerSet) return true;
+  m_timerRunning = true;
   schedule(eng::method(&ZorTimer::tick), m_interval, m_repeat, m_delay);
   return true;
 }
 
 bool ZorTimer::StopZorTimer() {
-  if (!m_running) return true;
-  m_running = false;
+  if (!m_timerRunning) return true;
+  m_timerRunning = false;
   unschedule(eng::method(&ZorTimer::tick));
   return true;
+}
+
+void ZorTimer::cleanup() {
+  CZorControl::cleanup();
+  m_timerRunning = false;
 }
 
 void ZorTimer::tick(float dt) {

@@ -15,7 +15,9 @@ public:
   bool SetBackCallFuc(int handler, bool passSelf = false);
   bool StartZorTimer();
   bool StopZorTimer();
-  bool isTimerRunning() const { return m_running; }
+  bool isTimerRunning() const { return m_timerRunning; }
+  // A cleanup (removal with cleanup) drops the tick's schedule: the timer is stopped then.
+  void cleanup() override;
 
 private:
   void tick(float dt);
@@ -23,6 +25,6 @@ private:
   float m_interval = 0;
   uint32_t m_repeat = 4294967295u;
   float m_delay = 0;
-  bool m_running = false;
+  bool m_timerRunning = false;
   bool m_handlerSet = false;
 };

@@ -3,8 +3,10 @@
 #include <cmath>
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Director.h"
 #include "engine/Factory.h"
 #include "engine/Touch.h"
+#include "engine/TouchDispatcher.h"
 
 namespace eng {
 
@@ -22,16 +24,20 @@ ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
   return createWith<ScrollView>(viewSize, container);
 }
 
-ScrollView::ScrollView() {}
+CScrollViewContainer* CScrollViewContainer::create() { return createWith<CScrollViewContainer>(); }
+
+ScrollView::ScrollView() { m_swallows = false; }
 
 ScrollView::~ScrollView() {
   for (Touch* t : m_touches) t->release();
+  if (m_container) m_container->release();
 }
 
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
   if (!(viewSize.width >= 0 && viewSize.height >= 0)) return false;
   if (!container) {
-    container = Layer::create();
+    container = CScrollViewContainer::create();
+    if (!container) return false;
     container->setContentSize(viewSize);
   }
   setContainer(container);
@@ -44,7 +50,11 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
 
 void ScrollView::setContainer(Node* container) {
   if (!container || container == m_container) return;
-  if (m_container) Node::removeChild(m_container, true);
+  container->retain();
+  if (m_container) {
+    Node::removeChild(m_container, true);
+    m_container->release();
+  }
   m_container = container;
   m_container->ignoreAnchorPointForPosition(false);
   m_container->setAnchorPoint(Point(0, 0));
@@ -263,6 +273,7 @@ Rect ScrollView::getViewRect() {
 }
 
 bool ScrollView::touchBegan(Touch* touch) {
+  if (!Layer::touchBegan(touch)) return false;
   if (!isVisible() || !m_container) return false;
   if (m_touches.size() > 2 || m_touchMoved || !getViewRect().containsPoint(touch->getLocation())) return false;
   if (std::find(m_touches.begin(), m_touches.end(), touch) == m_touches.end()) {
@@ -320,16 +331,28 @@ void ScrollView::forgetTouch(Touch* touch) {
 void ScrollView::touchEnded(Touch* touch) {
   if (std::find(m_touches.begin(), m_touches.end(), touch) == m_touches.end()) return;
   Retained keep(this);
-  if (m_touches.size() == 1 && m_touchMoved && isVisible()) startDeceleration();
+  bool only = m_touches.size() == 1;
+  bool tap = only && !m_touchMoved;
+  if (only && m_touchMoved && isVisible()) startDeceleration();
+  Point at = m_container->convertTouchToNodeSpace(touch);
   forgetTouch(touch);
+  if (tap && m_delegate) m_delegate->scrollViewChicked(this, at);
 }
 
 void ScrollView::touchCancelled(Touch* touch) {
   Retained keep(this);
   bool wasDragging = m_touches.size() == 1 && m_touchMoved;
   forgetTouch(touch);
-  // A cancelled drag does not fling, but it must not leave the content pulled past an end.
-  if (wasDragging && m_touches.empty()) relocateContainer(true);
+  // A cancelled drag does not fling, but it must not leave the content pulled past an end
+  // (at once off the stage, where an animation would be cleaned up half-way).
+  if (wasDragging && m_touches.empty()) relocateContainer(m_running);
+}
+
+void ScrollView::onExit() {
+  Retained keep(this);
+  TouchSet held = Director::shared()->getTouchDispatcher()->takeClaims(this);
+  Layer::onExit();
+  for (Touch* t : held) touchCancelled(t);
 }
 
 }  // namespace eng

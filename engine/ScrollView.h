@@ -5,6 +5,12 @@
 // going frame by frame, slowing by a fixed factor, and stops on its own. The view clips its
 // drawing to the view rectangle through the node's clipping flag; its own content size is the
 // view size, and the content-size setter sizes the container.
+//
+// Rules every scroll view of the system keeps: it does not swallow the touches it claims (a
+// handler asked after it, the map for one, still sees them), a touch begins only through the
+// layer's gate (running, visible and enabled up to the root, hit), a touch that ends without
+// moving is a tap reported to the delegate, and leaving the stage ends a held touch as a
+// cancel does.
 #pragma once
 #include <string>
 #include <vector>
@@ -23,6 +29,17 @@ public:
   // Whenever the content offset is set, by a drag, a fling, an animation or a call.
   virtual void scrollViewDidScroll(ScrollView* view) { (void)view; }
   virtual void scrollViewDidZoom(ScrollView* view) { (void)view; }
+  // A touch ended without moving; the point in the container's coordinates.
+  virtual void scrollViewChicked(ScrollView* view, const Point& point) {
+    (void)view;
+    (void)point;
+  }
+};
+
+// The container a scroll view makes when given none.
+class CScrollViewContainer : public Layer {
+public:
+  static CScrollViewContainer* create();
 };
 
 class ScrollView : public Layer, public ActionTweenDelegate {
@@ -89,11 +106,14 @@ public:
   // Children go into the container (except the container itself).
   void addChild(Node* child, int zOrder, int tag) override;
   using Node::addChild;
+  // A child of the view itself, outside the scrolled content.
+  void addChildNotItem(Node* child, int zOrder, int tag) { Node::addChild(child, zOrder, tag); }
 
   bool touchBegan(Touch* touch) override;
   void touchMoved(Touch* touch) override;
   void touchEnded(Touch* touch) override;
   void touchCancelled(Touch* touch) override;
+  void onExit() override;
 
 protected:
   // The view rectangle in world space.
@@ -109,7 +129,7 @@ protected:
   void notifyScroll();
 
   Size m_viewSize;
-  Node* m_container = nullptr;  // also a child
+  Node* m_container = nullptr;  // held, and a child unless a script removed it
   ScrollViewDirection m_direction = ScrollViewDirection::Both;
   ScrollViewDelegate* m_delegate = nullptr;
   bool m_bounceable = true;

@@ -61,6 +61,17 @@ bool TouchDispatcher::isRegistered(TouchDelegate* delegate) const {
   return false;
 }
 
+TouchSet TouchDispatcher::takeClaims(TouchDelegate* delegate) {
+  TouchSet taken;
+  for (auto* list : {&m_targeted, &m_toAdd})
+    for (auto& h : *list)
+      if (h->delegate == delegate) {
+        for (Touch* t : h->claimed) taken.add(t);
+        h->claimed.clear();
+      }
+  return taken;
+}
+
 void TouchDispatcher::insertSorted(std::vector<std::unique_ptr<Handler>>& list, std::unique_ptr<Handler> handler) {
   // Before the first of equal or higher priority: the newest of equals is asked first.
   int priority = handler->priority;

@@ -11,12 +11,10 @@
 #include <memory>
 #include <vector>
 #include "engine/Object.h"
+#include "engine/Touch.h"
 #include "engine/TouchDelegate.h"
 
 namespace eng {
-
-class Touch;
-class TouchSet;
 
 class TouchDispatcher : public Object {
 public:
@@ -34,6 +32,9 @@ public:
   // Changes the swallowing of a registered one-by-one delegate (standard ones have none).
   void setSwallowsTouches(bool swallows, TouchDelegate* delegate);
   bool isRegistered(TouchDelegate* delegate) const;
+  // Drops the touches the delegate claimed and hands them back: a delegate leaving the stage
+  // never hears their end from here, so it ends them itself (as a cancel).
+  TouchSet takeClaims(TouchDelegate* delegate);
 
   void setDelegate(TouchDispatcherDelegate* observer) { m_observer = observer; }  // not kept
   TouchDispatcherDelegate* getDelegate() const { return m_observer; }

@@ -53,6 +53,7 @@ CMapBase::CMapBase() : m_glowColor(0, 170, 255, 255) { m_touchPriority = GamePri
 
 CMapBase::~CMapBase() {
   for (auto& entry : m_objects) entry.second->release();
+  if (m_container) m_container->release();
 }
 
 bool CMapBase::Init(eng::Node* background, CMapScene* scene) {
@@ -69,6 +70,7 @@ bool CMapBase::Init(eng::Node* background, CMapScene* scene) {
   scene->addChild(background, 0);
   addChild(scene, -1, -1);
   m_container = scene;
+  scene->retain();  // a script may remove the child: the map still draws on it
   setContentSize(VisibleRect::getVisibleRect().size);
   setZoomScale(0.7f);
   setContentOffset(minContainerOffset(), false);
@@ -333,6 +335,10 @@ void CMapBase::fadeGUI(bool in) {
   eng::Node* overlay = getChildByTag(kGUITag);
   if (!overlay) return;
   overlay->stopActionByTag(kFadeTag);
+  if (!isRunning()) {  // off the stage a fade would wait, or be cleaned up half-way
+    if (auto* c = dynamic_cast<eng::ColorProtocol*>(overlay)) c->setOpacity(in ? 255 : 0);
+    return;
+  }
   eng::Action* fade = in ? static_cast<eng::Action*>(eng::FadeIn::create(kGUIFadeSeconds))
                          : static_cast<eng::Action*>(eng::FadeOut::create(kGUIFadeSeconds));
   fade->setTag(kFadeTag);
@@ -503,6 +509,7 @@ void CMapBase::touchCancelled(eng::Touch* touch) {
   if (m_touches.empty()) {
     m_dragging = false;
     m_touchMoved = false;
+    ShowGUI();  // the drag that faded the overlay is over, without a fling
   }
 }
 

@@ -128,7 +128,7 @@ private:
   void relocateContainer();
   void clearGesture();
 
-  CMapScene* m_container = nullptr;
+  CMapScene* m_container = nullptr;  // held
   float m_minScale = 0.5f;
   float m_maxScale = 1.0f;
   eng::TouchSet m_touches;

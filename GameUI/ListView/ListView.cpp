@@ -186,6 +186,7 @@ void CListView::setCurrentWithNode(eng::Node* node) {
 
 void CListView::setCurrentCell(CListViewCell* cell) {
   if (cell == m_current) return;
+  if (cell && !m_cells->containsObject(cell)) return;  // a freed cell is in the pool, not the list
   eng::Retained hold(this);
   CListViewCell* old = m_current;
   if (old) old->setSelected(false);
@@ -249,7 +250,7 @@ void CListView::updateList() {
 
 void CListView::setViewSize(const eng::Size& size) {
   eng::ScrollView::setViewSize(size);
-  if (m_background) m_background->setContentSize(size);
+  if (eng::Node* background = m_background) background->setContentSize(size);
   updateList();
 }
 
@@ -275,17 +276,18 @@ int CListView::getShowCount() {
 }
 
 void CListView::updateScrollBar() {
-  if (!m_scrollBar || !m_container) return;
+  eng::Node* bar = m_scrollBar;
+  if (!bar || !m_container) return;
   const eng::Size& V = m_viewSize;
   eng::Size C = m_container->getContentSize();
   eng::Point p = m_container->getPosition();
   float w = static_cast<float>(m_scrollBarWidth), m = static_cast<float>(m_minBarLength);
   if (m_type != ListViewTypeHorizontal) {
     if (C.height <= V.height) {
-      m_scrollBar->setVisible(false);
+      bar->setVisible(false);
       return;
     }
-    m_scrollBar->setVisible(true);
+    bar->setVisible(true);
     float h = V.height / C.height * V.height;
     float x = V.width - w;
     float t = C.height + p.y - V.height;
@@ -301,19 +303,19 @@ void CListView::updateScrollBar() {
         y = V.height - m;
       }
     }
-    m_scrollBar->setPosition(x, y);
-    m_scrollBar->setContentSize(eng::Size(w, h));
+    bar->setPosition(x, y);
+    bar->setContentSize(eng::Size(w, h));
   } else {
     if (C.width <= V.width) {
-      m_scrollBar->setVisible(false);
+      bar->setVisible(false);
       return;
     }
     // Along the bottom edge, the same proportions as a vertical bar.
-    m_scrollBar->setVisible(true);
+    bar->setVisible(true);
     float l = std::max(V.width / C.width * V.width, m);
     float x = std::min(std::max(-p.x / C.width * V.width, 0.0f), V.width - l);
-    m_scrollBar->setPosition(x, 0);
-    m_scrollBar->setContentSize(eng::Size(l, w));
+    bar->setPosition(x, 0);
+    bar->setContentSize(eng::Size(l, w));
   }
 }
 
@@ -361,7 +363,8 @@ void CListView::scrollViewChicked(eng::ScrollView*, const eng::Point& point) {
     if (!box.containsPoint(point)) continue;
     eng::Retained hold(cell);
     OnChicked(cell);
-    OnSelected(cell);
+    // The tap's handler may have removed the row (or emptied the list).
+    if (m_cells->containsObject(cell)) OnSelected(cell);
     return;
   }
 }
@@ -408,7 +411,6 @@ void CListView::OnScrolled() {
 }
 
 bool CListView::touchBegan(eng::Touch* touch) {
-  if (!eng::Layer::touchBegan(touch)) return false;
   if (!eng::ScrollView::touchBegan(touch)) return false;
   m_status = scrollStatus_NULL;  // only for touches the list holds
   return true;
@@ -417,10 +419,7 @@ bool CListView::touchBegan(eng::Touch* touch) {
 void CListView::touchEnded(eng::Touch* touch) {
   eng::Retained hold(this);
   bool held = std::find(m_touches.begin(), m_touches.end(), touch) != m_touches.end();
-  bool tap = held && m_touches.size() == 1 && !m_touchMoved;
-  eng::Point at = m_container ? m_container->convertTouchToNodeSpace(touch) : eng::Point();
-  eng::ScrollView::touchEnded(touch);
-  if (tap) scrollViewChicked(this, at);
+  eng::ScrollView::touchEnded(touch);  // a tap comes back through scrollViewChicked
   if (held && m_status <= scrollStatus_Update) {
     if (m_status == scrollStatus_Text2) m_status = scrollStatus_Update;
     fireListEvent(ListViewEvent_ScrolledUpdate, m_status);

@@ -4,6 +4,7 @@
 // past its end. It reports to the scripts through the node's script-event table and to one
 // native delegate. Taps come from the scroll view: a touch that ends without moving.
 #pragma once
+#include "GameUI/ChildLink.h"
 #include "GameUI/ListView/ListViewCell.h"
 #include "engine/Layer.h"
 #include "engine/ScrollView.h"
@@ -83,7 +84,7 @@ public:
 
   void scrollViewDidScroll(eng::ScrollView* view) override;
   void scrollViewDidZoom(eng::ScrollView* view) override;
-  virtual void scrollViewChicked(eng::ScrollView* view, const eng::Point& point);
+  void scrollViewChicked(eng::ScrollView* view, const eng::Point& point) override;
   virtual void OnChicked(CListViewCell* cell);
   virtual void OnSelected(CListViewCell* cell);
   virtual void OnScrolled();
@@ -101,8 +102,8 @@ private:
   void fireListEvent(int event, A... args);
   void tellDelegate(void (CListViewDelegate::*call)(eng::Node*), CListViewCell* cell);
 
-  eng::Node* m_background = nullptr;  // children of the list view itself
-  eng::Node* m_scrollBar = nullptr;
+  zorui::ChildLink<eng::Node> m_background{this};  // children of the list view itself
+  zorui::ChildLink<eng::Node> m_scrollBar{this};
   int32_t m_scrollBarWidth = 0;
   int32_t m_minBarLength = 0;
   eng::Size m_cellSize;

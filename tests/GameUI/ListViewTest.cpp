@@ -120,6 +120,43 @@ TEST_F(ListViewTest, RemovingShiftsIndicesAndReusedCellsComeBackPlain) {
   EXPECT_EQ(l->count(), 0u);
 }
 
+// A delegate whose tap handler changes the list it was called from.
+class Remover : public Delegate {
+public:
+  CListView* list = nullptr;
+  bool all = false;
+  void OnListViewChicked(eng::Node* node) override {
+    Delegate::OnListViewChicked(node);
+    if (all)
+      list->removeAllItem();
+    else
+      list->removeItem(0);
+  }
+};
+
+TEST_F(ListViewTest, ATapWhoseHandlerRemovedTheRowSelectsNothing) {
+  for (bool all : {false, true}) {
+    SCOPED_TRACE(all ? "emptied" : "row removed");
+    CListView* l = list(Size(100, 200), Size(100, 40), ListViewTypeDirectionVertical, 1, 3);
+    auto* d = new Remover;
+    d->list = l;
+    d->all = all;
+    l->setListViewDelegate(d);
+    tap(50, 190);
+    EXPECT_EQ(of(10), Lines{"10(I:0)"});
+    EXPECT_TRUE(of(11).empty());
+    EXPECT_EQ(d->log, Lines{"chicked " + obj(items[0])});
+    EXPECT_EQ(l->getCurrentCell(), nullptr);
+    // The freed cell comes back from the pool as a plain, unselected row.
+    l->setListViewDelegate(nullptr);
+    l->addItem(eng::Node::create());
+    EXPECT_EQ(l->getCurrentCell(), nullptr);
+    for (unsigned i = 0; i < l->count(); ++i) EXPECT_FALSE(l->getCell(int(i))->isSelected()) << i;
+    l->removeFromParent();
+    d->release();
+  }
+}
+
 TEST_F(ListViewTest, PullStatusThresholds) {
   // A view 400 high over content 800 high: the end rests at offset 0.
   struct Case {

@@ -80,6 +80,34 @@ TEST_F(ZorTimerTest, FiniteRepeatRunsOutAndNeedsAStop) {
   EXPECT_EQ(ticks(4), 3u);
 }
 
+TEST_F(ZorTimerTest, ACleanupStopsTheTimerAndAStartRunsItAgain) {
+  for (bool viaParent : {false, true}) {
+    SCOPED_TRACE(viaParent ? "parent removed" : "timer removed");
+    eng::Node* parent = eng::Node::create();
+    eng::Retained keepParent(parent);
+    scene->addChild(parent);
+    ZorTimer* t = timer(0, ZorTimer::kDefaultRepeat, parent);
+    eng::Retained keepTimer(t);
+    t->SetBackCallFuc(4);
+    t->StartZorTimer();
+    script->calls.clear();
+    if (viaParent)
+      parent->removeFromParentAndCleanup(true);
+    else
+      t->removeFromParentAndCleanup(true);
+    EXPECT_FALSE(t->isTimerRunning());
+    if (viaParent)
+      scene->addChild(parent);
+    else
+      parent->addChild(t);
+    t->StartZorTimer();
+    step(2, 0.25f);
+    EXPECT_TRUE(t->isTimerRunning());
+    EXPECT_EQ(ticks(4), 2u);
+    parent->removeFromParent();
+  }
+}
+
 TEST_F(ZorTimerTest, IntervalAndDefaults) {
   ZorTimer* t = timer(1.0f);
   t->SetBackCallFuc(4);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 #include "fixtures/EngineFixture.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
@@ -15,8 +17,19 @@ constexpr float kFrame = 1.0f / 60;
 
 struct Counter : ScrollViewDelegate {
   int scrolls = 0, zooms = 0;
+  std::vector<Point> taps;  // container points
   void scrollViewDidScroll(ScrollView*) override { ++scrolls; }
   void scrollViewDidZoom(ScrollView*) override { ++zooms; }
+  void scrollViewChicked(ScrollView*, const Point& p) override { taps.push_back(p); }
+};
+
+// A handler asked after the view (a map at priority 1), swallowing what it claims.
+struct Behind : TouchDelegate {
+  int began = 0;
+  bool touchBegan(Touch*) override {
+    ++began;
+    return true;
+  }
 };
 
 // A 100 x 100 view at (50, 50) on a 300 x 400 container: offsets from (-200, -300) to (0, 0).
@@ -221,6 +234,84 @@ TEST_F(ScrollViewTest, ChildrenGoIntoTheContainer) {
   EXPECT_TRUE(view->isNodeVisible(child));
   EXPECT_TRUE(view->isClippingToBounds());
   EXPECT_EQ(view->getBoundingBoxToWorld(), Rect(50, 50, 100, 100));
+}
+
+// Rules of every scroll view, also one made without a list (a screen's "ScrollView").
+TEST_F(ScrollViewTest, ClaimsWithoutSwallowingAndOnlyThroughTheLayerGate) {
+  Behind behind;
+  touches()->addTargetedDelegate(&behind, 1, true);
+  Node* parent = Node::create();
+  scene->addChild(parent);
+  Retained keep(view);
+  view->removeFromParentAndCleanup(false);
+  parent->addChild(view);
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    int taps;
+  };
+  const Case cases[] = {
+      {"shown and enabled", [] {}, 1},
+      {"hidden parent", [&] { parent->setVisible(false); }, 0},
+      {"disabled parent", [&] { parent->setEnabled(false); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    parent->setVisible(true);
+    parent->setEnabled(true);
+    c.set();
+    counter.taps.clear();
+    behind.began = 0;
+    down(1, Point(60, 70));
+    up(1, Point(60, 70));
+    EXPECT_EQ(behind.began, 1);  // never swallowed
+    EXPECT_EQ(int(counter.taps.size()), c.taps);
+  }
+  // The tap's point is in the container: the view shows its top, offset (0, -300).
+  ASSERT_FALSE(view->getTochSwallows());
+  parent->setVisible(true);
+  parent->setEnabled(true);
+  view->setContentOffset(Point(0, -300));
+  counter.taps.clear();
+  down(1, Point(60, 70));
+  up(1, Point(60, 70));
+  EXPECT_EQ(counter.taps, std::vector<Point>{Point(10, 320)});
+  // A drag is no tap.
+  up(1, drag(Point(60, 70), Point(0, 5), 3));
+  EXPECT_EQ(counter.taps.size(), 1u);
+  touches()->removeDelegate(&behind);
+}
+
+TEST_F(ScrollViewTest, ChildrenNotItemsStayOnTheViewItself) {
+  Node* bar = Node::create();
+  view->addChildNotItem(bar, 3, 7);
+  EXPECT_EQ(bar->getParent(), view);
+  EXPECT_EQ(view->getChildByTag(7), bar);
+  EXPECT_EQ(dynamic_cast<CScrollViewContainer*>(view->getContainer()) != nullptr, true);
+}
+
+TEST_F(ScrollViewTest, LeavingMidDragEndsTheDragAndTheNextOneWorks) {
+  Retained keep(view);
+  Point at = drag(Point(100, 100), Point(0, 10), 3);
+  scene->removeChild(view, false);
+  up(1, at);
+  EXPECT_FALSE(view->isDragging());
+  EXPECT_FALSE(view->isTouchMoved());
+  scene->addChild(view);
+  view->setContentOffset(Point(0, -300));
+  up(1, drag(Point(100, 100), Point(0, 10), 3));
+  EXPECT_FLOAT_EQ(view->getContentOffset().y, -270);
+}
+
+TEST_F(ScrollViewTest, AContainerAScriptRemovedIsNeverReadFreed) {
+  view->removeAllChildrenWithCleanup(true);
+  step(1, kFrame);
+  up(1, drag(Point(100, 100), Point(0, 10), 3));
+  down(1, Point(60, 70));
+  up(1, Point(60, 70));
+  view->setContentOffset(Point(0, -10));
+  view->setZoomScale(1);
+  EXPECT_EQ(view->getContentSize(), Size(300, 400));
 }
 
 }  // namespace

@@ -629,6 +629,32 @@ TEST_F(MapBaseTest, LeavingTheStageMidGestureLeavesTheMapUsable) {
   EXPECT_EQ(m->getContentOffset(), at);
 }
 
+TEST_F(MapBaseTest, ADragEndedByACancelOrByLeavingShowsTheOverlayAgain) {
+  enum End { Cancel, Leave, LeaveWithCleanup };
+  for (End end : {Cancel, Leave, LeaveWithCleanup}) {
+    SCOPED_TRACE(end);
+    CMapBase* m = addMap();
+    eng::Retained keep(m);
+    CGUILayer* overlay = CGUILayer::create();
+    m->setGUINode(overlay);
+    down(500, 300);
+    move(480, 300);
+    step(1, 1.0f);
+    ASSERT_EQ(overlay->getOpacity(), 0);
+    if (end == Cancel) {
+      cancel(480, 300);
+    } else {
+      m->removeFromParentAndCleanup(end == LeaveWithCleanup);
+      up(480, 300);
+      scene->addChild(m);
+    }
+    EXPECT_FALSE(m->isGUIHidden());
+    step(1, 1.0f);
+    EXPECT_EQ(overlay->getOpacity(), 255);
+    m->removeFromParent();
+  }
+}
+
 TEST_F(MapBaseTest, HandlersMayDestroyTheMap) {
   CMapBase* m = addMap();
   m->RegisterControlHandle(MapEvent_ObjectChicked, 4);
