@@ -42,7 +42,12 @@ std::string richText() {
 }
 
 // What the label shows of it.
-std::string shownText() { return kChinese + kLatin + kLink + kLatin + kChinese + kLatin + kChinese; }
+std::vector<uint32_t> shownText() {
+  const std::string text = kChinese + kLatin + kLink + kLatin + kChinese + kLatin + kChinese;
+  std::vector<uint32_t> codePoints;
+  utf8::utf8to32(text.begin(), text.end(), std::back_inserter(codePoints));
+  return codePoints;
+}
 
 // A name no font has had in this process: every round of every repetition starts cold.
 std::string freshFontName(const char* prefix) {
@@ -139,9 +144,7 @@ std::vector<benchfloor::FloorVertex> boxQuad() {
 // The floors draw into the stage's context, past the engine's state cache.
 void BM_FloorFreeTypeAndOneBlit(benchmark::State& state) {
   stage();
-  std::vector<uint32_t> codePoints;
-  const std::string text = shownText();
-  utf8::utf8to32(text.begin(), text.end(), std::back_inserter(codePoints));
+  const std::vector<uint32_t> codePoints = shownText();
   FloorText freetype;
   benchfloor::GlFloor gl(960, 640);
   gl.setQuads(boxQuad());
@@ -162,11 +165,8 @@ BENCHMARK(BM_FloorFreeTypeAndOneBlit)->Unit(benchmark::kMillisecond);
 
 void BM_FloorOneBlit(benchmark::State& state) {
   stage();
-  std::vector<uint32_t> codePoints;
-  const std::string text = shownText();
-  utf8::utf8to32(text.begin(), text.end(), std::back_inserter(codePoints));
   FloorText freetype;
-  if (!freetype.render(codePoints)) {
+  if (!freetype.render(shownText())) {
     state.SkipWithError("the font does not load");
     return;
   }
@@ -193,8 +193,7 @@ void BM_RichTextColdAtlas(benchmark::State& state) {
     s.layOutAndDraw(kSize, text, name.c_str());
   }
   benchfloor::compareWithFloor(state, "cold label", timer);
-  const std::string shown = shownText();
-  state.counters["characters"] = static_cast<double>(utf8::distance(shown.begin(), shown.end()));
+  state.counters["characters"] = static_cast<double>(shownText().size());
 }
 BENCHMARK(BM_RichTextColdAtlas)->Iterations(40)->Unit(benchmark::kMillisecond);
 

@@ -181,6 +181,13 @@ TEST_F(RenderTest, DebugOutlinesDrawLinesNotFills) {
   EXPECT_PIXEL(f, 50, 14, 0, 0, 255);
 }
 
+Sprite* placed(Sprite* s, float x, float y, float scale, Node* parent, int z = 0) {
+  s->setPosition(x, y);
+  s->setScale(scale);
+  parent->addChild(s, z);
+  return s;
+}
+
 // A sprite whose draw is sent on its own: what every sprite did before like quads were joined.
 class AloneSprite : public Sprite {
 public:
@@ -214,11 +221,8 @@ TEST_F(RenderTest, LikeSpritesShareADrawAndLookAsIfDrawnAlone) {
     auto sprite = [&](Texture2D* t, float x, float y, float scale, float rotation, Node* parent) {
       Sprite* s = alone ? autoreleased(new AloneSprite) : autoreleased(new Sprite);
       s->initWithTexture(t);
-      s->setPosition(x, y);
-      s->setScale(scale);
       s->setRotation(rotation);
-      parent->addChild(s);
-      return s;
+      return placed(s, x, y, scale, parent);
     };
     Node* group = Node::create();
     group->setPosition(3, 1);
@@ -258,12 +262,8 @@ TEST_F(RenderTest, LikeSpritesShareADrawAndLookAsIfDrawnAlone) {
 
 TEST_F(RenderTest, ATextureGivenNewPixelsMidFrameKeepsWhatWasDrawnBefore) {
   Texture2D* t = enginetest::texelTexture(1, 1, {Color4B(255, 0, 0, 255)});
-  for (float x : {10.f, 40.f}) {
-    Sprite* s = Sprite::createWithTexture(t);
-    s->setPosition(x, 20);
-    s->setScale(10);
-    scene->addChild(s, x > 20 ? 2 : 0);
-  }
+  placed(Sprite::createWithTexture(t), 10, 20, 10, scene, 0);
+  placed(Sprite::createWithTexture(t), 40, 20, 10, scene, 2);
   Reupload* change = new Reupload(t, Color4B(0, 255, 0, 255));
   scene->addChild(change, 1);
   change->release();
@@ -274,15 +274,9 @@ TEST_F(RenderTest, ATextureGivenNewPixelsMidFrameKeepsWhatWasDrawnBefore) {
 
 TEST_F(RenderTest, SpritesDrawnBeforeAClipAreNotCutByIt) {
   Texture2D* red = enginetest::texelTexture(1, 1, {Color4B(255, 0, 0, 255)});
-  Sprite* before = Sprite::createWithTexture(red);
-  before->setPosition(8, 8);
-  before->setScale(8);
-  scene->addChild(before, 0);
+  placed(Sprite::createWithTexture(red), 8, 8, 8, scene, 0);
   ClippingNode* clip = ClippingNode::create(box(Color4B(255, 255, 255, 255), 16, 16, 16, 16));
-  Sprite* inside = Sprite::createWithTexture(red);  // the same texture: it would join the run
-  inside->setAnchorPoint(Point(0, 0));
-  inside->setScale(64);
-  clip->addChild(inside);
+  placed(Sprite::createWithTexture(red), 32, 24, 64, clip);  // the same texture: it would join the run
   scene->addChild(clip, 1);
   Frame f = render();
   EXPECT_PIXEL(f, 8, 8, 255, 0, 0);
@@ -292,18 +286,12 @@ TEST_F(RenderTest, SpritesDrawnBeforeAClipAreNotCutByIt) {
 
 TEST_F(RenderTest, ScissoredSpritesAreCutAndTheirNeighboursAreNot) {
   Texture2D* red = enginetest::texelTexture(1, 1, {Color4B(255, 0, 0, 255)});
-  auto sprite = [&](float x, float y, float scale, Node* parent, int z) {
-    Sprite* s = Sprite::createWithTexture(red);
-    s->setPosition(x, y);
-    s->setScale(scale);
-    parent->addChild(s, z);
-  };
-  sprite(8, 8, 8, scene, 0);
+  placed(Sprite::createWithTexture(red), 8, 8, 8, scene, 0);
   LayerColor* clip = box(Color4B(0, 0, 0, 0), 16, 16, 16, 16);
   clip->setClippingToBounds(true);
-  sprite(0, 0, 64, clip, 0);  // the same texture all round: only the clip splits the run
+  placed(Sprite::createWithTexture(red), 0, 0, 64, clip);  // the same texture all round: only the clip splits the run
   scene->addChild(clip, 1);
-  sprite(44, 40, 8, scene, 2);
+  placed(Sprite::createWithTexture(red), 44, 40, 8, scene, 2);
   Frame f = render();
   EXPECT_PIXEL(f, 8, 8, 255, 0, 0);
   EXPECT_PIXEL(f, 20, 20, 255, 0, 0);
