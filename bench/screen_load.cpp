@@ -1,9 +1,12 @@
 // A screen description of 200 elements (nodes, layers, colour layers, sprites, nine-slice
 // sprites and system-font labels, in nested groups) loaded from a file through the loader:
 // the JSON parse alone, a cold load (parse and node tree) and a cached load (node tree from
-// the parse kept for the path).
+// the parse kept for the path), each against the floor: jsoncpp reading and parsing the same
+// file.
 #include <benchmark/benchmark.h>
+#include <json/json.h>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include "GameSource/GameScheme/GameSchemeLoader.h"
 #include "ResourcesManager/ResourcesManager.h"
 #include "ResourcesManager/ResourcesManagerNative.h"
+#include "bench/floor.h"
 #include "engine/Director.h"
 #include "engine/GLView.h"
 #include "engine/ReleasePool.h"
@@ -71,6 +75,7 @@ struct Stage {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
     ResourcesManager::SetResourcesManager(ResourcesManagerNative::create((root + "/").c_str()));
+    ResourcesManager::SetScheme(ResourceScheme_A);  // unset, every read is reported as a fault
     eng::GLView* view = eng::GLView::shared();
     view->setFrameSize(960, 640);
     view->setDesignResolutionSize(960, 640, eng::ResolutionPolicy::ExactFit);
@@ -92,23 +97,47 @@ Stage& stage() {
   return s;
 }
 
+void FloorJsonParse(benchmark::State& state) {
+  const std::string path = stage().root + "/" + kPath;
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  benchfloor::LoopTimer timer(state);
+  for (auto _ : state) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string text;
+    char chunk[65536];
+    for (size_t n; f && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    if (f) std::fclose(f);
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) state.SkipWithError("no parse");
+    benchmark::DoNotOptimize(root);
+  }
+  benchfloor::setFloor(state, "screen", timer);
+}
+BENCHMARK(FloorJsonParse)->Unit(benchmark::kMillisecond);
+
 void ParseOnly(benchmark::State& state) {
   stage();
+  benchfloor::LoopTimer timer(state);
   for (auto _ : state) {
     JsonDictionary dictionary;
     benchmark::DoNotOptimize(ResourcesManager::loadJSON(kPath, dictionary));
   }
+  benchfloor::compareWithFloor(state, "screen", timer);
 }
 BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond);
 
 void ColdLoad(benchmark::State& state) {
   stage();
+  benchfloor::LoopTimer timer(state);
   for (auto _ : state) {
     CGameSchemeLoader::m_SchemeDicts.clear();
     CGameScheme* screen = CGameSchemeLoader::loadScheme(kPath, nullptr);
     if (!screen || !screen->getElement("e199")) state.SkipWithError("screen not built");
     eng::ReleasePool::current().drain();
   }
+  benchfloor::compareWithFloor(state, "screen", timer);
 }
 BENCHMARK(ColdLoad)->Unit(benchmark::kMillisecond);
 
@@ -116,11 +145,13 @@ void CachedLoad(benchmark::State& state) {
   stage();
   CGameSchemeLoader::loadScheme(kPath, nullptr);
   eng::ReleasePool::current().drain();
+  benchfloor::LoopTimer timer(state);
   for (auto _ : state) {
     CGameScheme* screen = CGameSchemeLoader::loadScheme(kPath, nullptr);
     if (!screen || !screen->getElement("e199")) state.SkipWithError("screen not built");
     eng::ReleasePool::current().drain();
   }
+  benchfloor::compareWithFloor(state, "screen", timer);
 }
 BENCHMARK(CachedLoad)->Unit(benchmark::kMillisecond);
 

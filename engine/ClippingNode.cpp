@@ -164,6 +164,7 @@ void ClippingNode::visit() {
   const GLuint below = bit - 1;        // the enclosing levels
   const GLuint withBelow = bit | below;
 
+  Renderer::flush();  // held-back quads are drawn under the stencil state they were drawn in
   GLboolean wasOn = glIsEnabled(GL_STENCIL_TEST);
   GLint oldWriteMask = 0, oldFunc = 0, oldRef = 0, oldValueMask = 0, oldFail = 0, oldZFail = 0, oldZPass = 0;
   glGetIntegerv(GL_STENCIL_WRITEMASK, &oldWriteMask);
@@ -192,10 +193,12 @@ void ClippingNode::visit() {
   drawStencil();
 
   // The children where this level and every enclosing one are set.
+  Renderer::flush();
   glStencilMask(0);
   glStencilFunc(GL_EQUAL, static_cast<GLint>(withBelow), withBelow);
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
   Node::visit();
+  Renderer::flush();
 
   glStencilFunc(static_cast<GLenum>(oldFunc), oldRef, static_cast<GLuint>(oldValueMask));
   glStencilOp(static_cast<GLenum>(oldFail), static_cast<GLenum>(oldZFail), static_cast<GLenum>(oldZPass));

@@ -22,6 +22,7 @@ struct Cache {
 }  // namespace
 
 void useProgram(unsigned program) {
+  Renderer::flush();
   if (!Renderer::isReady() || program == g.program) return;
   g.program = program;
   ++g.programSwitches;
@@ -29,12 +30,14 @@ void useProgram(unsigned program) {
 }
 
 void deleteProgram(unsigned program) {
+  Renderer::flush();
   if (!Renderer::isReady() || !program) return;
   if (program == g.program) g.program = ~0u;
   glDeleteProgram(program);
 }
 
 void bindTexture2D(unsigned texture) {
+  Renderer::flush();
   if (!Renderer::isReady() || texture == g.texture) return;
   g.texture = texture;
   ++g.textureBinds;
@@ -43,6 +46,7 @@ void bindTexture2D(unsigned texture) {
 }
 
 void deleteTexture(unsigned texture) {
+  Renderer::flush();
   if (!Renderer::isReady() || !texture) return;
   if (texture == g.texture) g.texture = ~0u;
   GLuint name = texture;

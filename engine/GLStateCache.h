@@ -1,6 +1,7 @@
 // What the engine last told GL (bound texture, blend function, program, enabled vertex
 // attributes), so that drawing many objects with the same state costs no GL calls. Everything
-// is forgotten when the drawing context goes, and nothing is sent without one.
+// is forgotten when the drawing context goes, and nothing is sent without one. Binding a
+// texture or a program, or deleting one, first sends the quads the renderer holds back.
 #pragma once
 #include <cstdint>
 

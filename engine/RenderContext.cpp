@@ -81,6 +81,7 @@ RenderContext::~RenderContext() {
 }
 
 std::vector<uint8_t> RenderContext::readPixels() const {
+  Renderer::flush();
   std::vector<uint8_t> bottomUp(static_cast<size_t>(m_width) * m_height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());

@@ -43,16 +43,21 @@ public:
   // A rectangle in the current model-view space, blended over what is drawn. With
   // premultiplied set the colour is scaled by its alpha first.
   static void drawSolidRect(const Rect& rect, const Color4B& color, bool premultiplied);
-  // Quads of one texture in one draw call (split only past 16384 quads). Nothing is drawn
-  // for a texture without pixels. A null program takes the texture's own.
+  // Quads of one texture. Consecutive calls with the same texture, program and blend join
+  // one draw call (split only past 16384 quads), sent when something else is drawn or the
+  // frame ends, in the order drawn. Nothing is drawn for a texture without pixels. A null
+  // program takes the texture's own.
   static void drawQuads(Texture2D* texture, GLProgram* program, const BlendFunc& blend, const TexQuad* quads,
                         size_t count);
+  // Sends the quads held back. Code that changes GL state itself (stencil, read-back) calls
+  // it first; the state cache does so for textures and programs.
+  static void flush();
   // Vertices of one shape; a null texture draws their colours only.
   static void drawVertices(Texture2D* texture, const BlendFunc& blend, Primitive primitive,
                            const TexVertex* vertices, size_t count);
   static void setScissor(int x, int y, int width, int height);  // pixels
   static void clearScissor();
-  static unsigned drawCallCount();  // since attach (tests, diagnostics)
+  static unsigned drawCallCount();  // since attach, held-back quads sent first (tests, diagnostics)
 };
 
 }  // namespace eng

@@ -195,7 +195,8 @@ void Sprite::setOpacityModifyRGB(bool value) {
 
 void Sprite::addChild(Node* child, int zOrder, int tag) {
   Sprite* sprite = dynamic_cast<Sprite*>(child);
-  if (getBatchNode() && (!sprite || sprite->getTexture() != m_texture)) {
+  // The batch is looked for only when the child could break its rule: the walk costs casts.
+  if ((!sprite || sprite->getTexture() != m_texture) && getBatchNode()) {
     eng::logError("sprite: a batched sprite takes only sprites of its texture as children");
     return;
   }
@@ -203,9 +204,10 @@ void Sprite::addChild(Node* child, int zOrder, int tag) {
 }
 
 SpriteBatchNode* Sprite::getBatchNode() const {
+  // Sprites all the way up to the batch node: one cast a level.
   for (Node* p = m_parent; p; p = p->getParent()) {
-    if (SpriteBatchNode* batch = dynamic_cast<SpriteBatchNode*>(p)) return batch;
-    if (!dynamic_cast<Sprite*>(p)) return nullptr;
+    if (dynamic_cast<Sprite*>(p)) continue;
+    return dynamic_cast<SpriteBatchNode*>(p);
   }
   return nullptr;
 }

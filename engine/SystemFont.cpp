@@ -45,6 +45,14 @@ struct Faces {
     byFile[file] = f;
     return f;
   }
+  // Setting a size throws away the face's scaled metrics and hinting: only when it changes.
+  void setPixelSize(FT_Face f, FT_UInt px) {
+    FT_UInt& current = pixelSizes[f];
+    if (current == px) return;
+    FT_Set_Pixel_Sizes(f, 0, px);
+    current = px;
+  }
+  std::map<FT_Face, FT_UInt> pixelSizes;  // 0: not set yet
 };
 
 Faces& faces() {
@@ -52,11 +60,97 @@ Faces& faces() {
   return instance;
 }
 
+// A glyph's coverage as FreeType rendered it.
+struct Coverage {
+  int left = 0, top = 0;
+  unsigned width = 0, rows = 0;
+  size_t pitch = 0;  // bytes from one row to the next
+  const uint8_t* pixels = nullptr;
+};
+
 struct Glyph {
   FT_Face face;
   unsigned index;
   uint32_t codePoint;
   int advance;  // pixels
+  int bitmap;   // into the loader's kept glyphs, or one of the values below
+};
+constexpr int kNothingToDraw = -1;
+constexpr int kRenderWhenDrawn = -2;  // past the loader's budget
+
+// Loads and renders each glyph of a text once, however often it occurs, and keeps the
+// coverage for drawing: the hinting interpreter is most of the cost. What it keeps is
+// bounded; glyphs past the budget are rendered again when drawn, one at a time.
+class GlyphLoader {
+public:
+  static constexpr size_t kBudgetBytes = 8u << 20;
+
+  void load(Glyph& g) {
+    auto found = m_byGlyph.find({g.face, g.index});
+    if (found != m_byGlyph.end()) {
+      g.advance = found->second.first;
+      g.bitmap = found->second.second;
+      return;
+    }
+    g.bitmap = kNothingToDraw;
+    Coverage c;
+    if (FT_Load_Glyph(g.face, g.index, FT_LOAD_RENDER) == 0) {
+      g.advance = static_cast<int>((g.face->glyph->advance.x + 32) >> 6);
+      if (coverageOf(g.face->glyph, &c)) g.bitmap = keep(c);
+    } else if (FT_Load_Glyph(g.face, g.index, FT_LOAD_DEFAULT) == 0) {
+      g.advance = static_cast<int>((g.face->glyph->advance.x + 32) >> 6);  // placed, not drawn
+    }
+    m_byGlyph[{g.face, g.index}] = {g.advance, g.bitmap};
+  }
+
+  // False when the glyph draws nothing.
+  bool coverage(const Glyph& g, Coverage* out) const {
+    if (g.bitmap >= 0) {
+      const Kept& k = m_kept[static_cast<size_t>(g.bitmap)];
+      *out = k.view;
+      out->pixels = k.pixels.data();
+      return true;
+    }
+    return g.bitmap == kRenderWhenDrawn && FT_Load_Glyph(g.face, g.index, FT_LOAD_RENDER) == 0 &&
+           coverageOf(g.face->glyph, out);
+  }
+
+private:
+  struct Kept {
+    Coverage view;
+    std::vector<uint8_t> pixels;
+  };
+
+  static bool coverageOf(FT_GlyphSlot slot, Coverage* out) {
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.pitch < 0) return false;
+    out->left = slot->bitmap_left;
+    out->top = slot->bitmap_top;
+    out->width = bm.width;
+    out->rows = bm.rows;
+    out->pixels = bm.buffer;
+    out->pitch = static_cast<size_t>(bm.pitch);
+    return true;
+  }
+
+  int keep(const Coverage& c) {
+    size_t bytes = static_cast<size_t>(c.width) * c.rows;
+    if (m_keptBytes + bytes > kBudgetBytes) return kRenderWhenDrawn;
+    Kept k;
+    k.view = c;
+    k.pixels.resize(bytes);
+    for (unsigned row = 0; row < c.rows; ++row)
+      std::memcpy(&k.pixels[static_cast<size_t>(row) * c.width], c.pixels + static_cast<size_t>(row) * c.pitch,
+                  c.width);
+    k.view.pitch = c.width;
+    m_keptBytes += bytes;
+    m_kept.push_back(std::move(k));
+    return static_cast<int>(m_kept.size() - 1);
+  }
+
+  std::map<std::pair<FT_Face, unsigned>, std::pair<int, int>> m_byGlyph;  // advance, bitmap
+  std::vector<Kept> m_kept;
+  size_t m_keptBytes = 0;
 };
 
 bool isCjk(uint32_t c) {
@@ -146,23 +240,23 @@ bool SystemFont::render(const std::string& utf8, const std::string& fontName, fl
   if (!(pixelSize >= 1)) pixelSize = 1;  // also NaN
   pixelSize = std::min(pixelSize, kMaxPixelSize);
   FT_UInt px = static_cast<FT_UInt>(std::lround(pixelSize));
-  FT_Set_Pixel_Sizes(primary, 0, px);
-  if (fallback && fallback != primary) FT_Set_Pixel_Sizes(fallback, 0, px);
+  faces().setPixelSize(primary, px);
+  if (fallback && fallback != primary) faces().setPixelSize(fallback, px);
   boxWidth = std::max(0, std::min(boxWidth, kMaxSide));
   boxHeight = std::max(0, std::min(boxHeight, kMaxSide));
 
+  GlyphLoader loader;
   std::vector<Glyph> glyphs;
   for (uint32_t c : decode(utf8)) {
     if (c == '\r') continue;
-    Glyph g{primary, 0, c, 0};
+    Glyph g{primary, 0, c, 0, kNothingToDraw};
     if (c != '\n') {
       g.index = FT_Get_Char_Index(primary, c);
       if (g.index == 0 && fallback) {
         unsigned alt = FT_Get_Char_Index(fallback, c);
-        if (alt != 0) g = Glyph{fallback, alt, c, 0};
+        if (alt != 0) g = Glyph{fallback, alt, c, 0, kNothingToDraw};
       }
-      if (FT_Load_Glyph(g.face, g.index, FT_LOAD_DEFAULT) == 0)
-        g.advance = static_cast<int>((g.face->glyph->advance.x + 32) >> 6);
+      loader.load(g);
     }
     glyphs.push_back(g);
   }
@@ -193,20 +287,15 @@ bool SystemFont::render(const std::string& utf8, const std::string& fontName, fl
     if (align == TextAlignment::Right) x = width - line.width;
     for (const Glyph& g : line.glyphs) {
       if (x >= width) break;
-      if (FT_Load_Glyph(g.face, g.index, FT_LOAD_RENDER) == 0) {
-        const FT_GlyphSlot slot = g.face->glyph;
-        const FT_Bitmap& bm = slot->bitmap;
-        if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.pitch < 0) {
-          x += g.advance;
-          continue;
-        }
+      Coverage bm;
+      if (loader.coverage(g, &bm)) {
         for (unsigned r = 0; r < bm.rows; ++r) {
-          long y = baseline - slot->bitmap_top + static_cast<long>(r);
+          long y = baseline - bm.top + static_cast<long>(r);
           if (y < 0 || y >= height) continue;
           for (unsigned c = 0; c < bm.width; ++c) {
-            long xx = x + slot->bitmap_left + static_cast<long>(c);
+            long xx = x + bm.left + static_cast<long>(c);
             if (xx < 0 || xx >= width) continue;
-            uint8_t v = bm.buffer[static_cast<long>(r) * bm.pitch + c];
+            uint8_t v = bm.pixels[static_cast<size_t>(r) * bm.pitch + c];
             uint8_t& dst = out->coverage[static_cast<size_t>(y) * width + static_cast<size_t>(xx)];
             dst = std::max(dst, v);
           }

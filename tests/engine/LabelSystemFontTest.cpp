@@ -109,6 +109,46 @@ TEST(SystemFontTest, SizesAreBounded) {
   EXPECT_EQ(b.coverage.size(), static_cast<size_t>(b.width) * b.height);
 }
 
+// Faces keep their size from one text to the next and each text renders its glyphs once:
+// neither may show in the pixels.
+TEST(SystemFontTest, ATextLooksTheSameWhateverWasRenderedBefore) {
+  auto render = [](const std::string& text, const char* font, float size, int w, int h, VerticalTextAlignment v) {
+    TextBitmap b;
+    SystemFont::render(text, font, size, w, h, TextAlignment::Left, v, &b);
+    return b;
+  };
+  const std::string mixed = "Gold \xE9\x87\x91 gold";  // Latin, then the CJK face, then Latin again
+  const TextBitmap first = render(mixed, "Arial", 14, 0, 0, VerticalTextAlignment::Top);
+  struct Between {
+    const char* name;
+    const char* font;
+    float size;
+  };
+  const Between cases[] = {{"larger", "Arial", 30}, {"bold face", "Arial-Bold", 9}, {"same size", "Arial", 14}};
+  for (const Between& c : cases) {
+    SCOPED_TRACE(c.name);
+    render(mixed, c.font, c.size, 0, 0, VerticalTextAlignment::Top);
+    TextBitmap again = render(mixed, "Arial", 14, 0, 0, VerticalTextAlignment::Top);
+    EXPECT_EQ(again.width, first.width);
+    EXPECT_EQ(again.coverage, first.coverage);
+  }
+  // A text too large for every glyph to be kept: the last lines, drawn after the others were
+  // rendered, match the same lines rendered alone.
+  std::string many, last;
+  for (uint32_t i = 0; i < 60; ++i) {
+    uint32_t cp = 0x4E00 + i * 7;
+    char utf8[4] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (cp & 0x3F)), 0};
+    many += utf8;
+    if (i >= 44) last += utf8;  // the last four lines of four
+  }
+  const int box = SystemFont::kMaxSide;
+  TextBitmap whole = render(many, "Arial", 500, box, box, VerticalTextAlignment::Bottom);
+  TextBitmap alone = render(last, "Arial", 500, box, box, VerticalTextAlignment::Bottom);
+  EXPECT_GT(std::count_if(alone.coverage.begin(), alone.coverage.end(), [](uint8_t v) { return v > 128; }), 1000);
+  EXPECT_EQ(whole.coverage, alone.coverage);
+}
+
 using LabelRenderTest = enginetest::RenderTest;
 
 TEST_F(LabelRenderTest, TheTextBoxIsInkedInTheLabelsColour) {

@@ -3,11 +3,14 @@
 #include <cstring>
 #include <memory>
 #include "fixtures/RenderFixture.h"
+#include "engine/ClippingNode.h"
 #include "engine/DebugDraw.h"
 #include "engine/Layer.h"
 #include "engine/RenderContext.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "engine/Texture2D.h"
+#include "engine/Sprite.h"
 #include "fixtures/TempDir.h"
 
 using namespace eng;
@@ -176,6 +179,125 @@ TEST_F(RenderTest, DebugOutlinesDrawLinesNotFills) {
   EXPECT_PIXEL(f, 50, 4, 0, 255, 0);
   EXPECT_PIXEL(f, 60, 14, 0, 255, 0);
   EXPECT_PIXEL(f, 50, 14, 0, 0, 255);
+}
+
+Sprite* placed(Sprite* s, float x, float y, float scale, Node* parent, int z = 0) {
+  s->setPosition(x, y);
+  s->setScale(scale);
+  parent->addChild(s, z);
+  return s;
+}
+
+// A sprite whose draw is sent on its own: what every sprite did before like quads were joined.
+class AloneSprite : public Sprite {
+public:
+  void draw() override {
+    Sprite::draw();
+    Renderer::flush();
+  }
+};
+
+// A node that gives a texture new pixels when it is drawn.
+class Reupload : public Node {
+public:
+  Reupload(Texture2D* texture, Color4B color) : m_texture(texture), m_color(color) {}
+  void draw() override {
+    const uint8_t texel[4] = {m_color.r, m_color.g, m_color.b, m_color.a};
+    m_texture->initWithData(texel, 4, PixelFormat::RGBA8888, 1, 1, Size(1, 1));
+  }
+
+private:
+  Texture2D* m_texture;
+  Color4B m_color;
+};
+
+TEST_F(RenderTest, LikeSpritesShareADrawAndLookAsIfDrawnAlone) {
+  Texture2D* a = enginetest::texelTexture(2, 2, {Color4B(255, 0, 0, 255), Color4B(0, 255, 0, 255),
+                                                 Color4B(255, 255, 255, 255), Color4B(255, 255, 0, 128)});
+  Texture2D* b = enginetest::texelTexture(1, 1, {Color4B(0, 0, 0, 255)});
+  a->retain();  // past the first scene's sprites
+  b->retain();
+  auto build = [&](bool alone) {
+    auto sprite = [&](Texture2D* t, float x, float y, float scale, float rotation, Node* parent) {
+      Sprite* s = alone ? autoreleased(new AloneSprite) : autoreleased(new Sprite);
+      s->initWithTexture(t);
+      s->setRotation(rotation);
+      return placed(s, x, y, scale, parent);
+    };
+    Node* group = Node::create();
+    group->setPosition(3, 1);
+    group->setScale(1.25f);
+    scene->addChild(group);
+    sprite(a, 8, 8, 6, 30, group);
+    Sprite* tinted = sprite(a, 20, 10, 5, 0, group);
+    tinted->setFlipX(true);
+    tinted->setOpacity(128);
+    tinted->setColor(Color3B(0, 128, 255));
+    sprite(a, 1, 1, 0.5f, 15, tinted);  // in its parent's space
+    sprite(b, 30, 20, 8, 0, group);      // another texture ends the run
+    sprite(a, 34, 22, 4, 45, group);     // over it
+    group->addChild(box(Color4B(0, 255, 255, 255), 0, 26, 10, 10));
+    sprite(a, 5, 30, 3, 0, group);
+    sprite(a, 40, 30, 3, 80, group);
+  };
+  build(true);
+  Frame alone = render();
+  unsigned before = Renderer::drawCallCount();
+  render();
+  EXPECT_EQ(Renderer::drawCallCount() - before, 8u);
+  scene->removeAllChildren();
+
+  build(false);
+  Frame joined = render();
+  before = Renderer::drawCallCount();
+  render();
+  // Three sprites, the other texture, the sprite over it, the colour layer, the last two.
+  EXPECT_EQ(Renderer::drawCallCount() - before, 5u);
+  int differing = 0;
+  for (size_t i = 0; i < joined.pixels().size(); ++i) differing += joined.pixels()[i] != alone.pixels()[i];
+  EXPECT_EQ(differing, 0);
+  a->release();
+  b->release();
+}
+
+TEST_F(RenderTest, ATextureGivenNewPixelsMidFrameKeepsWhatWasDrawnBefore) {
+  Texture2D* t = enginetest::texelTexture(1, 1, {Color4B(255, 0, 0, 255)});
+  placed(Sprite::createWithTexture(t), 10, 20, 10, scene, 0);
+  placed(Sprite::createWithTexture(t), 40, 20, 10, scene, 2);
+  Reupload* change = new Reupload(t, Color4B(0, 255, 0, 255));
+  scene->addChild(change, 1);
+  change->release();
+  Frame f = render();
+  EXPECT_PIXEL(f, 10, 20, 255, 0, 0);
+  EXPECT_PIXEL(f, 40, 20, 0, 255, 0);
+}
+
+TEST_F(RenderTest, SpritesDrawnBeforeAClipAreNotCutByIt) {
+  Texture2D* red = enginetest::texelTexture(1, 1, {Color4B(255, 0, 0, 255)});
+  placed(Sprite::createWithTexture(red), 8, 8, 8, scene, 0);
+  ClippingNode* clip = ClippingNode::create(box(Color4B(255, 255, 255, 255), 16, 16, 16, 16));
+  placed(Sprite::createWithTexture(red), 32, 24, 64, clip);  // the same texture: it would join the run
+  scene->addChild(clip, 1);
+  Frame f = render();
+  EXPECT_PIXEL(f, 8, 8, 255, 0, 0);
+  EXPECT_PIXEL(f, 20, 20, 255, 0, 0);
+  EXPECT_PIXEL(f, 40, 40, 0, 0, 255);
+}
+
+TEST_F(RenderTest, ScissoredSpritesAreCutAndTheirNeighboursAreNot) {
+  Texture2D* red = enginetest::texelTexture(1, 1, {Color4B(255, 0, 0, 255)});
+  placed(Sprite::createWithTexture(red), 8, 8, 8, scene, 0);
+  LayerColor* clip = box(Color4B(0, 0, 0, 0), 16, 16, 16, 16);
+  clip->setClippingToBounds(true);
+  placed(Sprite::createWithTexture(red), 0, 0, 64, clip);  // the same texture all round: only the clip splits the run
+  scene->addChild(clip, 1);
+  placed(Sprite::createWithTexture(red), 44, 40, 8, scene, 2);
+  Frame f = render();
+  EXPECT_PIXEL(f, 8, 8, 255, 0, 0);
+  EXPECT_PIXEL(f, 20, 20, 255, 0, 0);
+  EXPECT_PIXEL(f, 44, 40, 255, 0, 0);
+  EXPECT_PIXEL(f, 10, 40, 0, 0, 255);
+  EXPECT_PIXEL(f, 36, 20, 0, 0, 255);
 }
 
 TEST(RenderContextTest, OnlyOneAtATime) {

@@ -229,7 +229,7 @@ TEST_F(SpriteTest, ABatchDrawsLikeSeparateSpritesInOneCall) {
   before = Renderer::drawCallCount();
   render();
   EXPECT_EQ(Renderer::drawCallCount() - before, 1u);
-  EXPECT_EQ(separateCalls, 4u);
+  EXPECT_EQ(separateCalls, 1u);  // like quads join one draw, batch node or not
   EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 4u);
   int differing = 0;
   for (int y = 0; y < batched.height(); ++y)
