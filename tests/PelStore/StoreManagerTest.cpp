@@ -181,6 +181,22 @@ TEST_F(StoreManagerTest, AHandlerThatReleasesTheStoreDuringItsCallIsSafe) {
   EXPECT_EQ(calls().size(), before + 1);
 }
 
+// Payment reports still queued when the store goes reach the gateway all the same.
+TEST_F(StoreManagerTest, ReportsQueuedWhenTheStoreIsReleasedStillReachTheGateway) {
+  ASSERT_TRUE(start(StoreType_Quenta));
+  answer("{}");
+  for (const char* trade : {"T-1", "T-2", "T-3"})
+    store->OnPaymentResult(TransactioResult_PaymentCancelled, nullptr, trade);
+  StoreManager::release();
+  for (int i = 0; i < 1000 && peer.postBodies().size() < 3; ++i) {
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(peer.postBodies(), (std::vector<std::string>{"{\"action\":4,\"state\":3,\"tradeno\":\"T-1\"}\n",
+                                                         "{\"action\":4,\"state\":3,\"tradeno\":\"T-2\"}\n",
+                                                         "{\"action\":4,\"state\":3,\"tradeno\":\"T-3\"}\n"}));
+}
+
 TEST_F(StoreManagerTest, ReplacingTheResultHandlerGivesTheOldOneBack) {
   store->RegisterResultHandle(42);
   EXPECT_EQ(engine->removedHandlers, std::vector<int>{handler});
