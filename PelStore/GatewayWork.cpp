@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 #include <json/writer.h>
+#include "Network/DownloadTransfer.h"
 #include "Network/HttpText.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
@@ -73,6 +74,7 @@ bool GatewayWork::startWorker() {
     if (sem_init(&queue.semaphore, 0, 0) != 0) return false;
     queue.semaphoreReady = true;
   }
+  download::initCurlOnce();  // on the main thread, as libcurl asks
   try {
     std::thread([queue = m_queue] { threadHandle(queue); }).detach();
   } catch (const std::system_error&) {

@@ -5,6 +5,7 @@
 #include "GameSource/GameLogic/LogicHandler.h"
 #include "GameSource/GameLogic/LoginLogic.h"
 #include "GameSource/GameScheme/GameManager.h"
+#include "Network/DownloadTransfer.h"
 #include "Network/DownloadWorker.h"
 #include "Network/HttpText.h"
 #include "androidhost/HostCalls.h"
@@ -129,6 +130,9 @@ void OperationPlatform::SendAdIdentifier(const char* url, int step) {
     Dov::XLogError("advertising ping not sent: %d are still waiting", kMaxWaitingPings);
     return;
   }
+  // libcurl's set-up on this (main) thread, before the worker exists: set up from the worker,
+  // its end-of-process clean-up would run while the worker still lives.
+  download::initCurlOnce();
   // Fire and forget: the reply is not read; the address carries the identifier, so it is not logged.
   const bool posted = pingWorker().post([address](const std::atomic<bool>& stopping) {
     httptext::Request request;

@@ -182,13 +182,9 @@ TEST_F(GatewayWorkTest, RequestsSentBeforeTheReleaseStillReachTheGateway) {
   gateway->release();
   gateway = nullptr;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
-  for (int i = 0; i < 1000 && peer.postBodies().size() < 3; ++i) {
-    frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(peer.postBodies(), (std::vector<std::string>{"{\"Name\":\"x\",\"action\":1}\n",
-                                                         "{\"Name\":\"x\",\"action\":2}\n",
-                                                         "{\"Name\":\"x\",\"action\":3}\n"}));
+  EXPECT_EQ(peer.awaitPostBodies(3), (std::vector<std::string>{"{\"Name\":\"x\",\"action\":1}\n",
+                                                              "{\"Name\":\"x\",\"action\":2}\n",
+                                                              "{\"Name\":\"x\",\"action\":3}\n"}));
 }
 
 }  // namespace

@@ -188,13 +188,9 @@ TEST_F(StoreManagerTest, ReportsQueuedWhenTheStoreIsReleasedStillReachTheGateway
   for (const char* trade : {"T-1", "T-2", "T-3"})
     store->OnPaymentResult(TransactioResult_PaymentCancelled, nullptr, trade);
   StoreManager::release();
-  for (int i = 0; i < 1000 && peer.postBodies().size() < 3; ++i) {
-    frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(peer.postBodies(), (std::vector<std::string>{"{\"action\":4,\"state\":3,\"tradeno\":\"T-1\"}\n",
-                                                         "{\"action\":4,\"state\":3,\"tradeno\":\"T-2\"}\n",
-                                                         "{\"action\":4,\"state\":3,\"tradeno\":\"T-3\"}\n"}));
+  const std::string report = "{\"action\":4,\"state\":3,\"tradeno\":\"T-";
+  EXPECT_EQ(peer.awaitPostBodies(3),
+            (std::vector<std::string>{report + "1\"}\n", report + "2\"}\n", report + "3\"}\n"}));
 }
 
 TEST_F(StoreManagerTest, ReplacingTheResultHandlerGivesTheOldOneBack) {
