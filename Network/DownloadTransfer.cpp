@@ -15,9 +15,26 @@ namespace download {
 TransferSettings TransferSettings::fromClientSettings() {
   TransferSettings s;
   s.connectTimeoutSeconds = config::ClientSettings::getInt(config::kDownloadConnectTimeout, 30);
-  s.lowSpeedBytesPerSecond = config::ClientSettings::getInt(config::kDownloadLowSpeedLimit, 1);
-  s.lowSpeedSeconds = config::ClientSettings::getInt(config::kDownloadLowSpeedTime, 60);
+  s.lowSpeedBytesPerSecond = config::ClientSettings::getInt(config::kDownloadLowSpeedLimit, kLowSpeedBytesPerSecond);
+  s.lowSpeedSeconds = config::ClientSettings::getInt(config::kDownloadLowSpeedTime, kStallSeconds);
   return s;
+}
+
+CURL* openHandle(const std::string& address, const TransferSettings& settings) {
+  initCurlOnce();
+  CURL* curl = curl_easy_init();
+  if (!curl) return nullptr;
+  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, settings.followRedirects ? 1L : 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedBytesPerSecond);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings.lowSpeedSeconds);
+  return curl;
 }
 
 void initCurlOnce() {
@@ -103,23 +120,13 @@ int progressCallback(void* user, curl_off_t total, curl_off_t received, curl_off
 
 TransferResult transfer(const std::string& address, DownloadFileStream& writer, const TransferSettings& settings,
                         const ProgressFn& progress, const std::atomic<bool>* stopping, const ConfigureFn& configure) {
-  CURL* curl = curl_easy_init();
+  CURL* curl = openHandle(address, settings);
   if (!curl) {
     writer.Finish(false);
     return Transfer_Failed;
   }
   CallbackState state{&writer, curl, &progress, stopping};
   char errorText[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, settings.followRedirects ? 1L : 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedBytesPerSecond);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings.lowSpeedSeconds);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeCallback);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);

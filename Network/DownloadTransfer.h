@@ -2,6 +2,8 @@
 // goes to "<target>.part" and replaces the target only when the whole transfer succeeded, so
 // a failed or cut download never destroys the file it was meant to update.
 #pragma once
+#include <curl/curl.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -20,10 +22,15 @@ enum TransferResult : uint8_t {
   Transfer_WriteFailed = 3,   // the body could not be written or kept (a full disk)
 };
 
+// A transfer that moves fewer bytes a second than this for kStallSeconds fails: without a
+// low-speed limit a server that accepts and then sends nothing holds a transfer for ever.
+inline constexpr long kLowSpeedBytesPerSecond = 4;
+inline constexpr long kStallSeconds = 30;
+
 struct TransferSettings {
   long connectTimeoutSeconds = 30;
-  long lowSpeedBytesPerSecond = 1;
-  long lowSpeedSeconds = 60;
+  long lowSpeedBytesPerSecond = kLowSpeedBytesPerSecond;
+  long lowSpeedSeconds = kStallSeconds;
   bool followRedirects = false;
   // From the client settings (DownloadConnectTimeout, DownloadLowSpeedLimit, DownloadLowSpeedTime).
   static TransferSettings fromClientSettings();
@@ -31,6 +38,11 @@ struct TransferSettings {
 
 // libcurl's global set-up, once, on the calling (main) thread.
 void initCurlOnce();
+
+// A new handle for the address with what every HTTP transfer of the library shares: http and
+// https only, TLS verification, no signals, the connect time-out and the low-speed limit. Null
+// when libcurl has none; the caller cleans it up.
+CURL* openHandle(const std::string& address, const TransferSettings& settings);
 
 }  // namespace download
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 long CDownloads::m_timeoutForConnect = 30;
-long CDownloads::m_timeoutForRead = 60;
+long CDownloads::m_timeoutForRead = download::kStallSeconds;
 
 CDownloads::CDownloads() { download::initCurlOnce(); }
 
@@ -79,7 +79,7 @@ void CDownloads::handleDownloads(const AsyncDownloadNode& request, const std::at
   bool failed = true;
   CDownloadFileStream* writer = Allocetion();
   if (writer && writer->Init(request.target.c_str())) {
-    download::TransferSettings settings;
+    download::TransferSettings settings = download::TransferSettings::fromClientSettings();
     settings.lowSpeedSeconds = m_timeoutForRead;
     settings.followRedirects = true;
     auto configure = [](CURL* curl, char* errorText) {

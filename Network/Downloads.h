@@ -35,7 +35,8 @@ public:
     bool failed;
   };
 
-  // Connect time-out and stall time (seconds) of every transfer.
+  // Connect time-out and stall time (seconds) of every transfer of the queue; the low-speed
+  // limit itself is the library's (DownloadLowSpeedLimit).
   static long m_timeoutForConnect;
   static long m_timeoutForRead;
 

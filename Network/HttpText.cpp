@@ -30,17 +30,12 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }  // namespace
 
 Reply perform(const Request& request) {
-  download::initCurlOnce();
   Reply reply;
-  CURL* curl = curl_easy_init();
+  download::TransferSettings settings = download::TransferSettings::fromClientSettings();
+  settings.connectTimeoutSeconds = request.connectTimeoutSeconds;
+  CURL* curl = download::openHandle(request.url, settings);
   if (!curl) return reply;
   Sink sink{&reply, request.maxReplyBytes};
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.connectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   if (request.stopping) {

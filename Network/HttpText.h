@@ -1,6 +1,8 @@
 // One HTTP(S) request whose reply body is kept in memory: the gateway's JSON posts, the text
-// fetcher's GET and the version check. TLS verification stays on; the body is capped, so a
-// hostile or broken server cannot make the client hold an endless reply.
+// fetcher's GET, the version check and the advertising ping. TLS verification stays on; the
+// body is capped and the transfer has the library's low-speed limit (DownloadLowSpeedLimit and
+// DownloadLowSpeedTime), so a hostile or broken server can make the client hold neither an
+// endless reply nor a transfer that stalls.
 #pragma once
 #include <atomic>
 #include <cstddef>

@@ -1,6 +1,4 @@
 #include "PelStore/CHttpTextHelp.h"
-#include <json/reader.h>
-#include <memory>
 #include "Network/HttpText.h"
 #include "support/JsonRead.h"
 #include "support/Log.h"
@@ -33,14 +31,7 @@ bool CHttpTextHelp::GetUrlText(bool force) {
     }
     m_body = std::move(reply.body);
   }
-  Json::Value root;
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  std::optional<std::string> content;
-  if (reader->parse(m_body.data(), m_body.data() + m_body.size(), &root, &errors))
-    content = jsonread::asString(root, "content");
+  const std::optional<std::string> content = ContentOf(m_body);
   if (!content) {
     // A body that cannot be delivered is not kept: the next call fetches again.
     m_body.clear();
@@ -48,4 +39,10 @@ bool CHttpTextHelp::GetUrlText(bool force) {
   }
   fireControlEvent<const char*>(HttpEvent_GetText, content->c_str());
   return true;
+}
+
+std::optional<std::string> CHttpTextHelp::ContentOf(const std::string& body) {
+  Json::Value root;
+  if (!jsonread::parse(body, root)) return std::nullopt;
+  return jsonread::asString(root, "content");
 }

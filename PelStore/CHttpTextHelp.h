@@ -3,6 +3,7 @@
 // is kept and reused until a forced fetch; every failure empties it. The fetch blocks the
 // calling (main) thread for the transfer, as short notices are fetched rarely.
 #pragma once
+#include <optional>
 #include <string>
 #include "GameUI/ZorControl.h"
 
@@ -20,6 +21,8 @@ public:
   bool GetUrlText(bool force = false);
 
   const std::string& body() const { return m_body; }
+  // The "content" text of a fetched document, or nothing when the body is not such a document.
+  static std::optional<std::string> ContentOf(const std::string& body);
   static constexpr size_t kMaxBodyBytes = 256 * 1024;
 
 private:

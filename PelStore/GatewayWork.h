@@ -2,17 +2,14 @@
 // blocking frames: requests are posted on one worker thread per gateway object, replies are
 // handed to the delegate on the main thread, one per frame. Every request yields exactly one
 // reply: the server's, or a local one marked "GWR" (1 transfer failed, 2 empty request,
-// 3 reply not JSON or too large). Destroying the object stops and joins its worker; replies not
-// yet delivered are dropped.
+// 3 reply not JSON or too large). The worker owns its queue: when the object is destroyed it
+// still carries out every request sent (a payment report is data the gateway must get), then
+// ends by itself; the destroying frame does not wait for it, and replies nobody can take any
+// more are dropped.
 #pragma once
-#include <semaphore.h>
 #include <json/value.h>
-#include <atomic>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include "engine/Object.h"
 
 enum GatewayResult {
@@ -35,6 +32,8 @@ public:
   ~GatewayWork() override;
 
   void Init(GatewayWorkDelegate* delegate, const char* address);
+  // Only the delegate; the address stays for the requests still queued.
+  void setDelegate(GatewayWorkDelegate* delegate) { m_delegate = delegate; }
   // Sends a copy of the value; false when the worker could not be started (nothing queued).
   bool SendRequest(const Json::Value& request);
   bool SendRequest(Json::Value* request);
@@ -50,20 +49,13 @@ public:
   static Json::Value* parseReply(const std::string& body);
 
 private:
+  struct Queue;
   bool startWorker();
-  void threadHandle();
-  Json::Value* handleRequest(const Json::Value& request);
+  static void threadHandle(const std::shared_ptr<Queue>& queue);
+  static Json::Value* handleRequest(Queue& queue, const Json::Value& request);
 
   GatewayWorkDelegate* m_delegate = nullptr;
-  std::mutex m_addressMutex;
-  std::string m_address;
-  bool m_semaphoreReady = false;
-  sem_t m_semaphore;
-  std::mutex m_requestMutex;
-  std::deque<std::unique_ptr<Json::Value>> m_requests;
-  std::mutex m_resultMutex;
-  std::deque<std::unique_ptr<Json::Value>> m_results;
-  std::thread m_worker;
-  std::atomic<bool> m_stop{false};
+  std::shared_ptr<Queue> m_queue;  // shared with the worker, which may outlive this object
+  bool m_workerStarted = false;
   int m_pending = 0;  // main thread only
 };

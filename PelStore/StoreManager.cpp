@@ -40,8 +40,9 @@ StoreManager::~StoreManager() {
   delete m_controller;
   if (m_resultHandler)
     if (eng::ScriptEngineInterface* engine = scriptEngine()) engine->removeScriptHandler(m_resultHandler);
-  // A reply being delivered right now keeps the gateway alive; it must find no delegate.
-  m_gateway->Init(nullptr, nullptr);
+  // A reply being delivered right now keeps the gateway alive; it must find no delegate. The
+  // address stays: reports still queued go to the gateway after the store is gone.
+  m_gateway->setDelegate(nullptr);
   m_gateway->release();
 }
 

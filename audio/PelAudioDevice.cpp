@@ -165,14 +165,16 @@ PelAudioDevice::~PelAudioDevice() {
 bool PelAudioDevice::CreateDevice(int channels) {
   if (m_system) return true;  // one system per process
   m_requestedChannels = std::min(channels, kMaxChannels);
+  // A sound system that does not start is not the game's failure: the device reports success
+  // and plays nothing (isCreated() stays false, a later call tries again).
   snd::System* system = nullptr;
-  if (snd::System_Create(&system) != snd::OK) return false;
+  if (snd::System_Create(&system) != snd::OK) return true;
   system->getVersion();
   snd::Result r = system->init(kVirtualChannels, kInitFlags, nullptr);
   if (r != snd::OK) {
     Dov::XLogError("audio: the sound system did not start (%d)", static_cast<int>(r));
     system->release();
-    return false;
+    return true;
   }
   system->getDriver(&m_driver);
   system->getDriverInfo(m_driver, m_driverName, sizeof(m_driverName));
@@ -180,7 +182,7 @@ bool PelAudioDevice::CreateDevice(int channels) {
   snd::ChannelGroup* master = nullptr;
   if (system->getMasterChannelGroup(&master) != snd::OK || !master) {
     system->release();
-    return false;
+    return true;
   }
   m_system = system;
   m_masterGroup = new PelAudioChannelGroup(master, false);

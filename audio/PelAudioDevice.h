@@ -97,7 +97,8 @@ class PelAudioDevice : public eng::Object {
 public:
   static PelAudioDevice* shared();
 
-  // Starts the sound system once; false (and nothing started) when it cannot start.
+  // Starts the sound system once; true even when it cannot start (then nothing plays and
+  // isCreated() is false until a later call succeeds).
   bool CreateDevice(int channels);
   bool isCreated() const { return m_system != nullptr; }
   bool SetCurrentSoundGroup(const char* name);

@@ -15,20 +15,14 @@ float groupValue(PelAudioChannelGroup* group, Get get) {
 }  // namespace
 
 Zor2DAudioController* Zor2DAudioController::shared() {
-  if (!g_instance) {
-    g_instance = new Zor2DAudioController();
-    if (!g_instance->Initialize()) {
-      delete g_instance;
-      g_instance = nullptr;
-    }
-  }
+  // Never null: the background and foreground handlers and the scripts call it unchecked.
+  if (!g_instance) g_instance = new Zor2DAudioController();
+  if (!PelAudioDevice::shared()->isCreated()) g_instance->Initialize();
   return g_instance;
 }
 
-bool Zor2DAudioController::Initialize() {
-  if (!PelAudioDevice::shared()->CreateDevice(64)) return false;
-  return musicGroup() && effectGroup();
-}
+// The groups are made by name on first use, so they appear once a late start succeeds.
+bool Zor2DAudioController::Initialize() { return PelAudioDevice::shared()->CreateDevice(64); }
 
 // Looked up by name each time, so a group the device dropped is made again instead of dangling.
 PelAudioChannelGroup* Zor2DAudioController::musicGroup() { return PelAudioDevice::shared()->CreateChannelGroup(kMusicGroup); }

@@ -8,7 +8,8 @@ class PelAudioChannelGroup;
 
 class Zor2DAudioController {
 public:
-  // The instance; null (and tried again next time) when the device cannot start.
+  // The instance, never null. While the sound system cannot start, every operation does
+  // nothing (getters give 0, plays false) and the next call tries to start it again.
   static Zor2DAudioController* shared();
   bool Initialize();
 

@@ -14,8 +14,11 @@ inline constexpr const char* kConnectionCipherKey = "ConnectionCipherKey";  // s
 inline constexpr const char* kConnectionCipherSeed = "ConnectionCipherSeed";  // secret, 16 bytes as hex
 inline constexpr const char* kPasswordSalt = "PasswordSalt";                // secret, 27 characters
 inline constexpr const char* kDownloadConnectTimeout = "DownloadConnectTimeout";  // seconds (30)
-inline constexpr const char* kDownloadLowSpeedLimit = "DownloadLowSpeedLimit";  // bytes/s below which a transfer stalls (1)
-inline constexpr const char* kDownloadLowSpeedTime = "DownloadLowSpeedTime";  // seconds of stall before failing (60)
+// Every HTTP transfer of the library (downloads, version check, text fetcher, gateway, ping)
+// fails after moving fewer than DownloadLowSpeedLimit bytes a second for DownloadLowSpeedTime
+// seconds; the download queue takes its stall time from CDownloads::m_timeoutForRead.
+inline constexpr const char* kDownloadLowSpeedLimit = "DownloadLowSpeedLimit";  // bytes/s (4)
+inline constexpr const char* kDownloadLowSpeedTime = "DownloadLowSpeedTime";  // seconds (30)
 inline constexpr const char* kPackagedFilesPath = "PackagedFilesPath";  // host's packaged files (writable + "assets/")
 inline constexpr const char* kUpdateServerAddress = "UpdateServerAddress";  // base of version.ver and RES.idx
 inline constexpr const char* kClientDownloadAddress = "ClientDownloadAddress";  // the new client package

@@ -1,11 +1,9 @@
 #include "support/JsonDictionary.h"
-#include <json/reader.h>
 #include <json/writer.h>
 #include <cstring>
-#include <exception>
-#include <memory>
 #include <string>
 #include "support/File.h"
+#include "support/JsonRead.h"
 #include "support/Log.h"
 
 JsonDictionary::JsonDictionary(const char* text) {
@@ -15,19 +13,7 @@ JsonDictionary::JsonDictionary(const char* text) {
 }
 
 bool JsonDictionary::Parse(const char* bytes, size_t length, bool keepComments, std::string& errors) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = keepComments;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  errors.clear();
-  bool parsed = false;
-  // The reader throws for some hostile texts (nesting deeper than its stack limit).
-  try {
-    parsed = reader->parse(bytes, bytes + length, this, &errors);
-  } catch (const std::exception& e) {
-    errors = e.what();
-  }
-  if (!parsed) Json::Value::operator=(Json::Value());
-  return parsed;
+  return jsonread::parse(bytes, length, *this, &errors, keepComments);
 }
 
 bool JsonDictionary::Save(const char* path) const {

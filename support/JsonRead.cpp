@@ -1,7 +1,27 @@
 #include "support/JsonRead.h"
+#include <json/reader.h>
 #include <cmath>
+#include <exception>
+#include <memory>
 
 namespace jsonread {
+
+bool parse(const char* bytes, size_t length, Json::Value& out, std::string* errors, bool keepComments) {
+  std::string why;
+  bool parsed = false;
+  try {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = keepComments;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    const char* begin = bytes ? bytes : "";
+    parsed = reader->parse(begin, begin + (bytes ? length : 0), &out, &why);
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
+  if (!parsed) out = Json::Value();
+  if (errors) *errors = why;
+  return parsed;
+}
 
 const Json::Value* member(const Json::Value& value, const char* key) {
   if (!value.isObject() || !key) return nullptr;

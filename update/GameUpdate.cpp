@@ -1,8 +1,6 @@
 #include "update/GameUpdate.h"
 #include "update/CGameUpdateScene.h"
-#include <json/reader.h>
 #include <pthread.h>
-#include <memory>
 #include "Network/HttpText.h"
 #include "PelSpriptModule/PelLuaEngine.h"
 #include "ResourcesManager/Bundle/ResourcesManagerBundle.h"
@@ -65,11 +63,7 @@ int GameUpdate::ClassifyVersionBody(const std::string& body, const std::string& 
     return body == localVersion ? AppCheckResult_Ok : AppCheckResult_NewClientRequired;
 
   Json::Value root;
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors)) return malformed("the reply is not JSON");
+  if (!jsonread::parse(body, root)) return malformed("the reply is not JSON");
 
   const int index = entryIndexOf(OperationPlatform::type());
   if (index < 0) return malformed("no entry for the platform type");

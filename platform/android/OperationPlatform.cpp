@@ -1,10 +1,12 @@
 #include "platform/android/OperationPlatform.h"
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <atomic>
 #include "GameSource/GameLogic/LogicHandler.h"
 #include "GameSource/GameLogic/LoginLogic.h"
 #include "GameSource/GameScheme/GameManager.h"
+#include "Network/DownloadTransfer.h"
+#include "Network/DownloadWorker.h"
 #include "Network/HttpText.h"
 #include "androidhost/HostCalls.h"
 #include "config/ClientSettings.h"
@@ -18,6 +20,15 @@ std::string s_loginUin;
 std::string s_session;
 
 constexpr size_t kMaxPingAddress = 255;
+
+// Pings share one worker, so a server that stalls them holds one thread and its sockets, not
+// one per ping; past a few waiting pings new ones are dropped (a ping is never retried anyway).
+constexpr int kMaxWaitingPings = 8;
+std::atomic<int> s_waitingPings{0};
+download::DownloadWorker& pingWorker() {
+  static download::DownloadWorker worker;  // stopped and joined when the process ends
+  return worker;
+}
 
 // atoi rules (leading blanks, sign, digits up to the first other character), without atoi's
 // undefined overflow.
@@ -114,11 +125,22 @@ std::string OperationPlatform::AdIdentifierAddress(const char* url, int step) {
 void OperationPlatform::SendAdIdentifier(const char* url, int step) {
   std::string address = AdIdentifierAddress(url, step);
   if (address.empty()) return;
+  if (s_waitingPings.fetch_add(1) >= kMaxWaitingPings) {
+    s_waitingPings.fetch_sub(1);
+    Dov::XLogError("advertising ping not sent: %d are still waiting", kMaxWaitingPings);
+    return;
+  }
+  // libcurl's set-up on this (main) thread, before the worker exists: set up from the worker,
+  // its end-of-process clean-up would run while the worker still lives.
+  download::initCurlOnce();
   // Fire and forget: the reply is not read; the address carries the identifier, so it is not logged.
-  std::thread([address] {
+  const bool posted = pingWorker().post([address](const std::atomic<bool>& stopping) {
     httptext::Request request;
     request.url = address;
     request.maxReplyBytes = 4096;
+    request.stopping = &stopping;
     httptext::perform(request);
-  }).detach();
+    s_waitingPings.fetch_sub(1);
+  });
+  if (!posted) s_waitingPings.fetch_sub(1);
 }

@@ -58,8 +58,8 @@ public:
   static void sendServerID(int id);
 
   // The advertising step ping: a GET of "<url>?mac=<identifier>&appid=<store id>&step=<step>"
-  // on a worker, nothing read back. Nothing is sent without an identifier or an address, or
-  // when the address would pass 255 characters.
+  // on the pings' one worker, nothing read back. Nothing is sent without an identifier or an
+  // address, when the address would pass 255 characters, or while 8 pings still wait.
   static void SendAdIdentifier(const char* url, int step);
   // The ping's address for the given values, or "" when none is sent (tests).
   static std::string AdIdentifierAddress(const char* url, int step);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 #include "PelStore/GatewayWork.h"
+#include "config/ClientSettings.h"
 #include "engine/Director.h"
 #include "engine/ReleasePool.h"
 #include "engine/Scheduler.h"
@@ -105,6 +106,7 @@ TEST_F(GatewayWorkTest, FailuresBecomeLocalReplies) {
       {"not JSON", "<html>", "", false, "{\"GWR\":3}"},
       {"empty body", "", "", false, "{\"GWR\":3}"},
       {"too large", "[" + std::string(GatewayWork::kMaxReplyBytes, ' ') + "1]", "", false, "{\"GWR\":3}"},
+      {"nesting past the JSON reader's stack limit", std::string(2000, '['), "", false, "{\"GWR\":3}"},
       {"unreachable", "{}", "", true, "{\"GWR\":1,\"action\":4}"},
   };
   for (const Case& c : cases) {
@@ -141,6 +143,48 @@ TEST_F(GatewayWorkTest, AStalledGatewayNeitherSlowsFramesNorHoldsItsOwner) {
   ASSERT_TRUE(gateway->SendRequest(request(0)));
   ASSERT_TRUE(frameUntil(recorder, 1));
   EXPECT_EQ(recorder.replies[0]["ok"].asInt(), 1);
+}
+
+// One second below 1000 bytes a second fails a transfer: the posted body, counted in the speed
+// for a few seconds, passes the shipping 4 bytes a second.
+void shortenStalls() {
+  config::ClientSettings::set(config::kDownloadLowSpeedLimit, "1000");
+  config::ClientSettings::set(config::kDownloadLowSpeedTime, "1");
+}
+
+// A gateway that accepts and then sends nothing, or one byte every two seconds, gives the
+// network-error reply by the low-speed limit (its 30 s shortened here), not a worker held for ever.
+TEST_F(GatewayWorkTest, AStallingGatewayGivesANetworkErrorReply) {
+  shortenStalls();
+  answer("{\"ok\":1}");
+  for (const char* rule : {"silent", "trickle"}) {
+    peer.setRules(std::string("/gw ") + rule);
+    recorder.replies.clear();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(gateway->SendRequest(request(5)));
+    ASSERT_TRUE(frameUntil(recorder, 1)) << rule;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << rule;
+    EXPECT_EQ(recorder.replies[0]["GWR"], 1) << rule;
+    EXPECT_EQ(recorder.replies[0]["action"], 5) << rule;
+  }
+}
+
+// Requests sent before the release are carried out after it, in order, by the worker alone;
+// the release does not wait, even while the gateway stalls the first of them.
+TEST_F(GatewayWorkTest, RequestsSentBeforeTheReleaseStillReachTheGateway) {
+  shortenStalls();
+  answer("{}");
+  peer.setRules("/gw silent");
+  for (int action : {1, 2, 3}) ASSERT_TRUE(gateway->SendRequest(request(action)));
+  for (int i = 0; i < 1000 && peer.requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  peer.setRules("");
+  const auto start = std::chrono::steady_clock::now();
+  gateway->release();
+  gateway = nullptr;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(peer.awaitPostBodies(3), (std::vector<std::string>{"{\"Name\":\"x\",\"action\":1}\n",
+                                                              "{\"Name\":\"x\",\"action\":2}\n",
+                                                              "{\"Name\":\"x\",\"action\":3}\n"}));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The text fetcher against the loopback HTTP peer: reuse of the kept body, forced fetches,
 // failures that fire nothing, and a handler that lets the fetcher go while it is told.
 #include <gtest/gtest.h>
+#include <chrono>
 #include "PelStore/CHttpTextHelp.h"
+#include "config/ClientSettings.h"
 #include "engine/ReleasePool.h"
 #include "fixtures/RecordingScriptEngine.h"
 #include "fixtures/TempDir.h"
@@ -80,6 +82,7 @@ TEST_F(HttpTextHelpTest, FailuresFireNothingAndKeepNoBody) {
       {"no content", "{\"text\":\"x\"}", ""},
       {"not an object", "[\"content\"]", ""},
       {"too large", "{\"content\":\"" + std::string(CHttpTextHelp::kMaxBodyBytes, 'a') + "\"}", ""},
+      {"nesting past the JSON reader's stack limit", std::string(2000, '['), ""},
   };
   for (const Case& c : cases) {
     serve(c.body);
@@ -97,6 +100,19 @@ TEST_F(HttpTextHelpTest, FailuresFireNothingAndKeepNoBody) {
   help->setUrl("");
   EXPECT_FALSE(help->GetUrlText(true));
   EXPECT_EQ(gets(), before + 1);
+}
+
+// A server that stalls fails the fetch by the low-speed limit (its 30 s shortened here).
+TEST_F(HttpTextHelpTest, AStallingServerFailsTheFetch) {
+  config::ClientSettings::set(config::kDownloadLowSpeedTime, "1");
+  serve("{\"content\":\"late\"}");
+  for (const char* rule : {"silent", "trickle"}) {
+    peer.setRules(std::string("/notice.json ") + rule);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(help->GetUrlText(true)) << rule;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << rule;
+  }
+  EXPECT_TRUE(listener.texts.empty());
 }
 
 TEST_F(HttpTextHelpTest, AHandlerThatDropsTheLastReferenceIsSafe) {

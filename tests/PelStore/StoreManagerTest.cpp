@@ -181,6 +181,18 @@ TEST_F(StoreManagerTest, AHandlerThatReleasesTheStoreDuringItsCallIsSafe) {
   EXPECT_EQ(calls().size(), before + 1);
 }
 
+// Payment reports still queued when the store goes reach the gateway all the same.
+TEST_F(StoreManagerTest, ReportsQueuedWhenTheStoreIsReleasedStillReachTheGateway) {
+  ASSERT_TRUE(start(StoreType_Quenta));
+  answer("{}");
+  for (const char* trade : {"T-1", "T-2", "T-3"})
+    store->OnPaymentResult(TransactioResult_PaymentCancelled, nullptr, trade);
+  StoreManager::release();
+  const std::string report = "{\"action\":4,\"state\":3,\"tradeno\":\"T-";
+  EXPECT_EQ(peer.awaitPostBodies(3),
+            (std::vector<std::string>{report + "1\"}\n", report + "2\"}\n", report + "3\"}\n"}));
+}
+
 TEST_F(StoreManagerTest, ReplacingTheResultHandlerGivesTheOldOneBack) {
   store->RegisterResultHandle(42);
   EXPECT_EQ(engine->removedHandlers, std::vector<int>{handler});

@@ -49,16 +49,26 @@ TEST(AudioDeviceStart, EveryOperationIsSafeWithoutASystem) {
   device->update(0);
 }
 
-TEST(AudioDeviceStart, AnOutputThatCannotOpenIsReportedAndCanBeRetried) {
+// The device reports success without a sound system and the controller is there all the same
+// (its callers never check); a later start that works brings the sound.
+TEST(AudioDeviceStart, AnOutputThatCannotOpenLeavesASilentDeviceThatCanBeRetried) {
   PelAudioDevice* device = PelAudioDevice::shared();
   if (device->isCreated()) GTEST_SKIP() << "the device of this process has started already";
   config::ClientSettings::set("AudioOutput", "wav:/nonexistent-dir/out.wav");
-  EXPECT_FALSE(device->CreateDevice(100));
-  EXPECT_FALSE(device->isCreated());
-  EXPECT_EQ(Zor2DAudioController::shared(), nullptr);
-  config::ClientSettings::set("AudioOutput", "null");
   EXPECT_TRUE(device->CreateDevice(100));
-  EXPECT_NE(Zor2DAudioController::shared(), nullptr);
+  EXPECT_FALSE(device->isCreated());
+  Zor2DAudioController* audio = Zor2DAudioController::shared();
+  ASSERT_NE(audio, nullptr);
+  audio->StopMusic();
+  EXPECT_FALSE(audio->ReStartMusic());
+  EXPECT_FALSE(audio->PlayEffect("fx/a.wav"));
+  audio->SetMusicVolume(0.5f);
+  EXPECT_EQ(audio->GetMusicVolume(), 0.f);
+  config::ClientSettings::set("AudioOutput", "null");
+  EXPECT_EQ(Zor2DAudioController::shared(), audio);
+  EXPECT_TRUE(device->isCreated());
+  audio->SetMusicVolume(0.5f);
+  EXPECT_EQ(audio->GetMusicVolume(), 0.5f);
 }
 
 TEST_F(AudioDeviceTest, StartsOneSystemWithAtMost64Channels) {

@@ -62,6 +62,12 @@ public:
     }
     return bodies;
   }
+  // The POST bodies once there are `count` of them, or what came within ten seconds.
+  std::vector<std::string> awaitPostBodies(size_t count) const {
+    for (int i = 0; i < 1000 && postBodies().size() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return postBodies();
+  }
   // The requests so far, "<method> <path> <status>" each.
   std::vector<std::string> requests() const {
     std::vector<std::string> lines;

@@ -6,8 +6,11 @@ Every request is appended to --log as "<method> <path> <status>". A POST is answ
 of the same path; its body is appended to --bodies as one line of hex. Before each request the
 --rules file (if present) is read again; each line is "<path> <rule>", where the rule is
 "status:<code>" (answer with that status and the file, or a short body), "stall" (send the headers and a
-few bytes, then nothing), "truncate" (announce the whole file, send half, close), or
-"hold:<file>" (send half, then the rest once <file> exists, or after 30 s).
+few bytes, then nothing), "truncate" (announce the whole file, send half, close),
+"hold:<file>" (send half, then the rest once <file> exists, or after 30 s), "silent" (read
+the request, answer nothing; logged with status 0) or "trickle" (send the headers, then one byte
+of the file every two seconds). "silent" and "trickle" give up after HOLD_SECONDS, so a client
+without a time limit of its own is slow, not stuck.
 """
 import argparse
 import http.server
@@ -31,6 +34,9 @@ def load_rules(path):
     return rules
 
 
+HOLD_SECONDS = 15
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -52,6 +58,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = urllib.parse.urlparse(self.path).path
         rule = load_rules(self.server.rules_path).get(path, "")
         local = os.path.normpath(os.path.join(self.server.root, path.lstrip("/")))
+        if rule == "silent":
+            self.record(0)
+            time.sleep(HOLD_SECONDS)
+            self.close_connection = True
+            return
         if rule.startswith("status:"):
             code = int(rule.split(":", 1)[1])
             body = b"error page\n"
@@ -90,6 +101,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     break
                 time.sleep(0.1)
             self.wfile.write(data[len(data) // 2:])
+            return
+        if rule == "trickle":
+            end = time.monotonic() + HOLD_SECONDS
+            try:
+                for i in range(len(data)):
+                    if time.monotonic() >= end:
+                        break
+                    self.wfile.write(data[i : i + 1])
+                    self.wfile.flush()
+                    time.sleep(2)
+            except OSError:
+                pass  # the client gave up
+            self.close_connection = True
             return
         if rule == "truncate":
             self.wfile.write(data[: len(data) // 2])

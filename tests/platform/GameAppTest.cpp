@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include "ResourcesManager/ResourcesManager.h"
+#include "audio/PelAudioDevice.h"
+#include "audio/Zor2DAudioController.h"
+#include "config/ClientSettings.h"
 #include "engine/Director.h"
 #include "engine/GLView.h"
 #include "platform/android/GameApp.h"
@@ -43,6 +46,20 @@ TEST(GameApp, AdjustSetsSchemeAndDesignSizeOrNothing) {
   EXPECT_FALSE(app.AutoAdjustView(false));
   EXPECT_FALSE(app.didFinishLaunching());
   EXPECT_EQ(view->getDesignResolutionSize().width, 1136);
+}
+
+// A sound output that cannot open leaves the game silent; its first pause and return must not
+// reach a missing controller.
+TEST(GameApp, BackgroundAndForegroundWithAFailedSoundDevice) {
+  if (PelAudioDevice::shared()->isCreated()) GTEST_SKIP() << "the device of this process has started already";
+  config::ClientSettings::set("AudioOutput", "wav:/nonexistent-dir/out.wav");
+  GameApp app;
+  app.didEnterBackground();
+  app.willEnterForeground();
+  EXPECT_FALSE(PelAudioDevice::shared()->isCreated());
+  ASSERT_NE(Zor2DAudioController::shared(), nullptr);
+  EXPECT_FALSE(Zor2DAudioController::shared()->PlayMusic("music/theme.wav"));
+  EXPECT_EQ(Zor2DAudioController::shared()->GetMusicVolume(), 0.f);
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <vector>
+#include "config/ClientSettings.h"
+#include "fixtures/TempDir.h"
+#include "peers/HttpPeer.h"
 #include "platform/android/OperationPlatform.h"
 
 namespace {
@@ -104,6 +110,47 @@ TEST(OperationPlatform, AdvertisingPingAddress) {
     OperationPlatform::SetIdentifier(c.identifier);
     EXPECT_EQ(OperationPlatform::AdIdentifierAddress(c.url, 3), c.address) << c.name;
   }
+  OperationPlatform::SetIdentifier("");
+}
+
+// Entries of a /proc/self directory whose link or name passes the filter.
+size_t countEntries(const char* dir, const char* linkPrefix) {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!linkPrefix) {
+      ++n;
+      continue;
+    }
+    std::error_code ec;
+    n += std::filesystem::read_symlink(entry.path(), ec).string().rfind(linkPrefix, 0) == 0;
+  }
+  return n;
+}
+size_t threads() { return countEntries("/proc/self/task", nullptr); }
+size_t sockets() { return countEntries("/proc/self/fd", "socket:"); }
+
+// Pings to a server that stalls them hold one worker and its sockets, not a thread each; the
+// stalled one gives up by the low-speed limit (its 30 s shortened here), the few waiting go out
+// after it and the rest were dropped.
+TEST(OperationPlatform, PingsToAStallingServerShareOneWorker) {
+  zortest::TempDir root;
+  zortest::HttpPeer peer(root.path());
+  ASSERT_TRUE(peer.started());
+  config::ClientSettings::set(config::kDownloadLowSpeedTime, "1");
+  peer.setRules("/ad silent");
+  OperationPlatform::SetIdentifier("dev-1");
+  const size_t threadsBefore = threads(), socketsBefore = sockets();
+  const std::string url = peer.baseAddress() + "/ad";
+  for (int step = 0; step < 20; ++step) OperationPlatform::SendAdIdentifier(url.c_str(), step);
+  for (int i = 0; i < 1000 && peer.requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_LE(threads(), threadsBefore + 1);
+  EXPECT_LE(sockets(), socketsBefore + 3);
+  peer.setRules("");
+  for (int i = 0; i < 1000 && peer.requests().size() < 8; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(peer.requests().size(), 8u);
+  EXPECT_EQ(sockets(), socketsBefore);
   OperationPlatform::SetIdentifier("");
 }
 

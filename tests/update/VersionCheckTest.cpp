@@ -82,6 +82,7 @@ TEST_F(VersionCheck, ResultsOverTheLoopbackServer) {
        false},
       {"body past the cap", std::string(GameUpdate::kMaxVersionBody + 1, ' ') + body("false", ok), "",
        AppCheckResult_NetworkError, false},
+      {"nesting past the JSON reader's stack limit", std::string(2000, '['), "", AppCheckResult_NetworkError, false},
   };
   for (const Case& c : cases) {
     serve(c.body);
@@ -99,6 +100,19 @@ TEST_F(VersionCheck, ServerDownIsANetworkError) {
   config::ClientSettings::set(config::kUpdateServerAddress, "http://127.0.0.1:9");
   GameUpdate::InitUpdateInfo();
   EXPECT_EQ(GameUpdate::CheckUpdateApplication(), AppCheckResult_NetworkError);
+}
+
+// A server that accepts and then sends nothing, or one byte every two seconds, fails the check
+// by the low-speed limit (its 30 s shortened here) instead of holding start-up for ever.
+TEST_F(VersionCheck, AStallingServerIsANetworkError) {
+  config::ClientSettings::set(config::kDownloadLowSpeedTime, "1");
+  serve(body("false", entry("\"1.0.5\"", "\"1.1.0\"", "0")));
+  for (const char* rule : {"silent", "trickle"}) {
+    peer.setRules(std::string("/version.ver ") + rule + "\n");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(GameUpdate::CheckUpdateApplication(), AppCheckResult_NetworkError) << rule;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << rule;
+  }
 }
 
 TEST_F(VersionCheck, StartUpActsOnEachResult) {

@@ -2,19 +2,15 @@
 // the frames, font and animation it names; the loader tests and the fuzz target's seeds
 // start from it.
 #pragma once
-#include <memory>
 #include <string>
-#include <json/reader.h>
+#include "support/JsonRead.h"
 
 namespace schemetest {
 
 // A JSON text the test wrote; a null value when it does not parse.
 inline Json::Value parse(const std::string& text) {
   Json::Value v;
-  Json::CharReaderBuilder builder;
-  std::string errors;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  if (!reader->parse(text.data(), text.data() + text.size(), &v, &errors)) return Json::Value();
+  jsonread::parse(text, v);
   return v;
 }
 
