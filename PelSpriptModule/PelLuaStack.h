@@ -76,7 +76,14 @@ private:
   // it against the line reported by the assertion.
   int protectedCall(int numArgs, int numResults, int handlerIndex, const char* function, int line);
 
+  // Makes the message handler of calls by handler, kept by a registry reference: it looks the
+  // scripts' trace-back function up only when a call fails, so a call costs no global look-up.
+  void makeTracebackRelay();
+  static int tracebackRelay(lua_State* L);
+
   lua_State* m_state = nullptr;
   bool m_ownsState = false;
+  int m_relayRef = 0;     // 0 before the state is set up
+  bool m_traced = false;  // the last failed call's error went to the scripts' function
   int m_callDepth = 0;
 };
