@@ -1,4 +1,6 @@
 #include "PelSpriptModule/PelLuaPush.h"
+#include <algorithm>
+#include <climits>
 #include <lua.hpp>
 #include "engine/script/LuaRefs.h"
 #include "support/Assert.h"
@@ -140,7 +142,7 @@ bool value(lua_State* L, const CPelLuaValue& v) {
 
 bool dict(lua_State* L, const CPelLuaValueDict& entries) {
   if (!lua_checkstack(L, 3)) return false;
-  lua_newtable(L);
+  lua_createtable(L, 0, static_cast<int>(std::min<size_t>(entries.size(), INT_MAX)));  // no rehash while filling
   for (const auto& entry : entries) {
     lua_pushlstring(L, entry.first.data(), entry.first.size());
     if (!value(L, entry.second)) {
@@ -154,7 +156,7 @@ bool dict(lua_State* L, const CPelLuaValueDict& entries) {
 
 bool array(lua_State* L, const CPelLuaValueArray& items) {
   if (!lua_checkstack(L, 3)) return false;
-  lua_newtable(L);
+  lua_createtable(L, static_cast<int>(std::min<size_t>(items.size(), INT_MAX)), 0);
   int index = 0;
   for (const CPelLuaValue& item : items) {
     if (!value(L, item)) {

@@ -113,7 +113,7 @@ void Dictionary10(benchmark::State& state) {
       },
       [&] {
         lua_rawgeti(h.L, LUA_REGISTRYINDEX, h.ref);
-        lua_newtable(h.L);
+        lua_createtable(h.L, 0, 10);
         for (int i = 0; i < 10; ++i) {
           lua_pushstring(h.L, kKeys[i]);
           if (i % 3 == 1) {
