@@ -140,7 +140,7 @@ void narrow(lua_State* L, int udIndex, int mtIndex) {
 }  // namespace
 
 void openRefs(lua_State* L) {
-  if (openState(L)) return;
+  closeRefs(L);  // a state opened again gets its references anew
   pushTableByKey(L, &kHandlers);
   const int handlers = luaL_ref(L, LUA_REGISTRYINDEX);
   pushTableByKey(L, &kObjects);
