@@ -176,8 +176,7 @@ int PelLuaEngine::executeLayerTouchEvent(eng::Layer* layer, int kind, eng::Touch
 
 ScriptVariant PelLuaEngine::executeFunction(int handler, const ScriptVariant& args) {
   if (handler == 0) return ScriptVariant(0);
-  int count = 0;  // a refused push leaves nothing; callHandler puts the stack back after a call
-  if (m_stack->PushVariant(args, count)) callHandler(handler, count);
+  m_stack->executeVariantByHandler(handler, args);
   return ScriptVariant();
 }
 

@@ -345,6 +345,27 @@ int CPelLuaStack::executeFunction(int numArgs) {
     handlerIndex = functionIndex;
   }
 
+  return callAndFinish(numArgs, handlerIndex);
+}
+
+int CPelLuaStack::executeVariantByHandler(int handler, const ScriptVariant& args) {
+  lua_State* L = m_state;
+  const int base = lua_gettop(L);
+  if (!m_relayRef || !lua_checkstack(L, 1)) return 0;
+  // The message handler and the function first: the values then need no moving below them.
+  lua_rawgeti(L, LUA_REGISTRYINDEX, m_relayRef);
+  int count = 0;
+  if (!pushFunctionByHandler(handler) || !PelLuaPush::variant(L, args, count)) {
+    lua_settop(L, base);
+    return 0;
+  }
+  const int result = callAndFinish(count, base + 1);
+  lua_settop(L, base);
+  return result;
+}
+
+int CPelLuaStack::callAndFinish(int numArgs, int handlerIndex) {
+  lua_State* L = m_state;
   m_traced = false;  // the relay says otherwise when the scripts' function saw the error
   const int status = protectedCall(numArgs, 1, handlerIndex, "executeFunction", __LINE__);
   if (status != 0) {

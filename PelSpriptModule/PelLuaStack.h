@@ -67,6 +67,9 @@ public:
   // Pushes the variant's values (Array variants flattened); count grows by the number pushed.
   // False, with nothing pushed, when they do not fit the Lua stack.
   bool PushVariant(const ScriptVariant& variant, int& count);
+  // executeFunctionByHandler with the variant's values as the arguments, in one pass (the path
+  // of every packed call); leaves the stack as it found it. 0 when nothing was called.
+  int executeVariantByHandler(int handler, const ScriptVariant& args);
 
 protected:
   CPelLuaStack() {}
@@ -79,6 +82,8 @@ private:
   // Makes the message handler of calls by handler, kept by a registry reference: it looks the
   // scripts' trace-back function up only when a call fails, so a call costs no global look-up.
   void makeTracebackRelay();
+  // The protected call of the function above handlerIndex (0: none) and its integer result.
+  int callAndFinish(int numArgs, int handlerIndex);
   static int tracebackRelay(lua_State* L);
 
   lua_State* m_state = nullptr;
