@@ -174,11 +174,9 @@ int PelLuaEngine::executeLayerTouchEvent(eng::Layer* layer, int kind, eng::Touch
   return callHandler(handler, 3);
 }
 
-ScriptVariant PelLuaEngine::executeFunction(int handler, ScriptVariant args) {
+ScriptVariant PelLuaEngine::executeFunction(int handler, const ScriptVariant& args) {
   if (handler == 0) return ScriptVariant(0);
-  StackRestore restore(m_stack->getLuaState());
-  int count = 0;
-  if (m_stack->PushVariant(args, count)) callHandler(handler, count);
+  m_stack->executeVariantByHandler(handler, args);
   return ScriptVariant();
 }
 

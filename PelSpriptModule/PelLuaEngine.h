@@ -46,7 +46,7 @@ public:
   using eng::ScriptEngineInterface::executeFunction;
   // Path 1: the variant's values as the arguments; handler 0 gives an Int 0 variant, anything
   // else an empty variant (script results never come back).
-  ScriptVariant executeFunction(int handler, ScriptVariant args) override;
+  ScriptVariant executeFunction(int handler, const ScriptVariant& args) override;
   // Path 2: each value pushed as it is (dictionaries and arrays as tables).
   void executeFunction(int handler, const std::vector<CPelLuaValue>& values);
 

@@ -1,5 +1,6 @@
 #include "PelSpriptModule/PelLuaPush.h"
-#include <vector>
+#include <algorithm>
+#include <climits>
 #include <lua.hpp>
 #include "engine/script/LuaRefs.h"
 #include "support/Assert.h"
@@ -14,25 +15,30 @@ namespace {
 constexpr int kMaxNesting = 64;
 constexpr int kValueRoom = 8;  // room for one value: an object push needs the most
 
-// Collects the values one variant flattens into, in push order; false when it nests too deep.
-bool flatten(const ScriptVariant& v, int depth, std::vector<const ScriptVariant*>& leaves) {
-  if (depth > kMaxNesting) return false;
+// The number of values one variant flattens into, or -1 when it nests too deep. Counted before
+// anything is pushed, so that the room is checked once and a refused call pushes nothing.
+int countLeaves(const ScriptVariant& v, int depth) {
+  if (depth > kMaxNesting) return -1;
   switch (v.getType()) {
     case ScriptVariantType::Invalid:
     case ScriptVariantType::Long:
-      return true;
-    case ScriptVariantType::Array:
+      return 0;
+    case ScriptVariantType::Array: {
+      int n = 0;
       if (const eng::Array* items = v.getArray()) {
         for (eng::Object* item : *items) {
-          const auto* element = dynamic_cast<const ScriptVariant*>(item);
-          PEL_ASSERT(element != nullptr);  // flattened arrays hold variants only
-          if (element && !flatten(*element, depth + 1, leaves)) return false;
+          const bool isVariant = item && item->isScriptVariant();
+          PEL_ASSERT(isVariant);  // flattened arrays hold variants only
+          if (!isVariant) continue;
+          const int inner = countLeaves(*static_cast<const ScriptVariant*>(item), depth + 1);
+          if (inner < 0) return -1;
+          n += inner;
         }
       }
-      return true;
+      return n;
+    }
     default:
-      leaves.push_back(&v);
-      return true;
+      return 1;
   }
 }
 
@@ -79,9 +85,28 @@ void pushLeaf(lua_State* L, const ScriptVariant& v) {
     case ScriptVariantType::Object:
       eng::lua::pushObject(L, v.getObject(), eng::lua::kObjectType);
       break;
-    default:  // flatten() hands over no others
+    default:  // pushLeaves() hands over no others
       lua_pushnil(L);
       break;
+  }
+}
+
+// Pushes what countLeaves() counted, in order.
+void pushLeaves(lua_State* L, const ScriptVariant& v) {
+  switch (v.getType()) {
+    case ScriptVariantType::Invalid:
+    case ScriptVariantType::Long:
+      return;
+    case ScriptVariantType::Array:
+      if (const eng::Array* items = v.getArray()) {
+        for (eng::Object* item : *items) {
+          if (item && item->isScriptVariant()) pushLeaves(L, *static_cast<const ScriptVariant*>(item));
+        }
+      }
+      return;
+    default:
+      pushLeaf(L, v);
+      return;
   }
 }
 
@@ -117,7 +142,7 @@ bool value(lua_State* L, const CPelLuaValue& v) {
 
 bool dict(lua_State* L, const CPelLuaValueDict& entries) {
   if (!lua_checkstack(L, 3)) return false;
-  lua_newtable(L);
+  lua_createtable(L, 0, static_cast<int>(std::min<size_t>(entries.size(), INT_MAX)));  // no rehash while filling
   for (const auto& entry : entries) {
     lua_pushlstring(L, entry.first.data(), entry.first.size());
     if (!value(L, entry.second)) {
@@ -131,7 +156,7 @@ bool dict(lua_State* L, const CPelLuaValueDict& entries) {
 
 bool array(lua_State* L, const CPelLuaValueArray& items) {
   if (!lua_checkstack(L, 3)) return false;
-  lua_newtable(L);
+  lua_createtable(L, static_cast<int>(std::min<size_t>(items.size(), INT_MAX)), 0);
   int index = 0;
   for (const CPelLuaValue& item : items) {
     if (!value(L, item)) {
@@ -144,20 +169,14 @@ bool array(lua_State* L, const CPelLuaValueArray& items) {
 }
 
 bool variant(lua_State* L, const ScriptVariant& v, int& count) {
-  // Reused between calls (main thread only; collecting runs no script, so no call nests here).
-  static thread_local std::vector<const ScriptVariant*> leaves;
-  leaves.clear();
-  const bool fits = flatten(v, 0, leaves) && leaves.size() <= 8000;
-  const int n = static_cast<int>(leaves.size());
+  const int n = countLeaves(v, 0);
   // Beyond the values: an object push's own room, the function and the message handler.
-  if (!fits || !lua_checkstack(L, n + kValueRoom + 2)) {
+  if (n < 0 || n > 8000 || !lua_checkstack(L, n + kValueRoom + 2)) {
     Dov::XLogError("script call refused: %d argument values do not fit the Lua stack", n);
-    leaves.clear();
     return false;
   }
-  for (const ScriptVariant* leaf : leaves) pushLeaf(L, *leaf);
+  pushLeaves(L, v);
   count += n;
-  leaves.clear();
   return true;
 }
 

@@ -91,6 +91,8 @@ int loadModule(lua_State* L) {
   return -1;
 }
 
+const char kTracebackName[] = "__G__TRACKBACK__";
+
 // Script errors are written to the log, not shown; pops the message.
 void logScriptError(lua_State* L) {
   Dov::XLogError("[LUA ERROR] %s", lua_tostring(L, -1));
@@ -137,13 +139,38 @@ bool CPelLuaStack::init() {
   lua_setfield(L, -2, "print");
   lua_pop(L, 1);
   initLuaLoader();
+  makeTracebackRelay();
   return true;
 }
 
 bool CPelLuaStack::initWithLuaState(lua_State* L) {
   m_state = L;
   m_ownsState = false;
+  if (L) makeTracebackRelay();
   return L != nullptr;
+}
+
+void CPelLuaStack::makeTracebackRelay() {
+  lua_pushlightuserdata(m_state, this);
+  lua_pushcclosure(m_state, &CPelLuaStack::tracebackRelay, 1);
+  m_relayRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
+  if (m_relayRef <= 0) m_relayRef = 0;
+}
+
+// The error value becomes what the scripts' function makes of the message, as if it were the
+// message handler itself; without one the message stays as it is.
+int CPelLuaStack::tracebackRelay(lua_State* L) {
+  auto* self = static_cast<CPelLuaStack*>(lua_touserdata(L, lua_upvalueindex(1)));
+  lua_settop(L, 1);
+  lua_getglobal(L, kTracebackName);
+  self->m_traced = lua_isfunction(L, -1);
+  if (!self->m_traced) {
+    lua_pop(L, 1);
+    return 1;
+  }
+  lua_insert(L, 1);
+  lua_call(L, 1, 1);
+  return 1;
 }
 
 void CPelLuaStack::initLuaLoader() { addLuaLoader(&CPelLuaStack::luaLoader); }
@@ -312,17 +339,40 @@ int CPelLuaStack::executeFunction(int numArgs) {
   if (!lua_checkstack(L, 2)) return 0;
 
   int handlerIndex = 0;
-  lua_getglobal(L, "__G__TRACKBACK__");
-  if (lua_isfunction(L, -1)) {
+  if (m_relayRef) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_relayRef);
     lua_insert(L, functionIndex);
     handlerIndex = functionIndex;
-  } else {
-    lua_pop(L, 1);
   }
 
-  if (protectedCall(numArgs, 1, handlerIndex, "executeFunction", __LINE__) != 0) {
-    // With a message handler the message stays, together with the handler, until clean().
-    if (handlerIndex == 0) logScriptError(L);
+  return callAndFinish(numArgs, handlerIndex);
+}
+
+int CPelLuaStack::executeVariantByHandler(int handler, const ScriptVariant& args) {
+  lua_State* L = m_state;
+  const int base = lua_gettop(L);
+  if (!m_relayRef || !lua_checkstack(L, 1)) return 0;
+  // The message handler and the function first: the values then need no moving below them.
+  lua_rawgeti(L, LUA_REGISTRYINDEX, m_relayRef);
+  int count = 0;
+  if (!pushFunctionByHandler(handler) || !PelLuaPush::variant(L, args, count)) {
+    lua_settop(L, base);
+    return 0;
+  }
+  const int result = callAndFinish(count, base + 1);
+  lua_settop(L, base);
+  return result;
+}
+
+int CPelLuaStack::callAndFinish(int numArgs, int handlerIndex) {
+  lua_State* L = m_state;
+  m_traced = false;  // the relay says otherwise when the scripts' function saw the error
+  const int status = protectedCall(numArgs, 1, handlerIndex, "executeFunction", __LINE__);
+  if (status != 0) {
+    // The message stays, together with the handler, until clean() when the scripts saw it.
+    if (m_traced && status != LUA_ERRMEM) return 0;
+    logScriptError(L);
+    if (handlerIndex) lua_remove(L, handlerIndex);
     return 0;
   }
   int result = 0;
@@ -331,7 +381,7 @@ int CPelLuaStack::executeFunction(int numArgs) {
   } else if (lua_isboolean(L, -1)) {
     result = lua_toboolean(L, -1) ? 1 : 0;
   }
-  lua_pop(L, 1);
+  lua_pop(L, handlerIndex ? 2 : 1);
   return result;
 }
 

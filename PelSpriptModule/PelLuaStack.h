@@ -67,6 +67,9 @@ public:
   // Pushes the variant's values (Array variants flattened); count grows by the number pushed.
   // False, with nothing pushed, when they do not fit the Lua stack.
   bool PushVariant(const ScriptVariant& variant, int& count);
+  // executeFunctionByHandler with the variant's values as the arguments, in one pass (the path
+  // of every packed call); leaves the stack as it found it. 0 when nothing was called.
+  int executeVariantByHandler(int handler, const ScriptVariant& args);
 
 protected:
   CPelLuaStack() {}
@@ -76,7 +79,16 @@ private:
   // it against the line reported by the assertion.
   int protectedCall(int numArgs, int numResults, int handlerIndex, const char* function, int line);
 
+  // Makes the message handler of calls by handler, kept by a registry reference: it looks the
+  // scripts' trace-back function up only when a call fails, so a call costs no global look-up.
+  void makeTracebackRelay();
+  // The protected call of the function above handlerIndex (0: none) and its integer result.
+  int callAndFinish(int numArgs, int handlerIndex);
+  static int tracebackRelay(lua_State* L);
+
   lua_State* m_state = nullptr;
   bool m_ownsState = false;
+  int m_relayRef = 0;     // 0 before the state is set up
+  bool m_traced = false;  // the last failed call's error went to the scripts' function
   int m_callDepth = 0;
 };

@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <tolua++.h>
 #include "PelMemory/PelMemoryAllocator.h"
+#include "engine/Object.h"
+#include "engine/script/BoundClasses.h"
 #include "engine/script/LuaNumbers.h"
 
 // The parameter type of a script function: the handler id native code receives.
@@ -27,6 +29,13 @@ void zor_pushobject(lua_State* L, void* object, const char* type);
 
 namespace zor {
 namespace bind {
+
+// A row of the package's table of bound engine classes (written by the generator hook).
+template <class T>
+eng::lua::BoundClass boundClass(const char* name, int depth) {
+  static_assert(std::is_base_of_v<eng::Object, T>, "the package binds it as an engine object");
+  return {&typeid(T), name, depth, [](const eng::Object* o) { return dynamic_cast<const T*>(o) != nullptr; }};
+}
 
 // A number argument; it converts to the parameter's type where the generated cast asks for it.
 struct NumberArg {

@@ -5,7 +5,8 @@
 --  * Numbers convert through zor_tonumber, whose result converts to the parameter's type with
 --    defined behaviour (integers wrap through 64 bits) instead of the C cast from a double.
 --  * Objects of classes derived from eng::Object are pushed as tracked values, which go stale
---    when the object is destroyed.
+--    when the object is destroyed, under their most derived bound class: the package ends with
+--    the table of those classes (eng::lua::addBoundClasses).
 --  * The generated method converts its arguments before it checks its object; when that check
 --    fails, the handler ids just made for function arguments are given back before the error.
 --  * Values (points, sizes, rectangles, colours) reach the scripts only as copies that the
@@ -91,15 +92,38 @@ function writeto(name)
   return generatorWriteTo(name)
 end
 
-local function isEngineObject(name)
-  local seen = {}
+-- How many bases lie between the class and eng::Object, or nil when it does not derive from it.
+local function objectDepth(name)
+  local seen, depth = {}, 0
   while name and name ~= '' and not seen[name] do
-    if name == 'eng::Object' then return true end
+    if name == 'eng::Object' then return depth end
     seen[name] = true
     local class = _global_classes[name]
     name = class and class.btype  -- the base, qualified
+    depth = depth + 1
   end
-  return false
+  return nil
+end
+
+local function isEngineObject(name)
+  return objectDepth(name) ~= nil
+end
+
+function post_output_hook(package)
+  local rows = {}
+  for name, _ in pairs(_global_classes) do
+    local depth = objectDepth(name)
+    if depth then
+      table.insert(rows, '  zor::bind::boundClass<' .. name .. '>("' .. name .. '", ' .. depth .. '),\n')
+    end
+  end
+  table.sort(rows)
+  write('\n// Every bound engine class, for pushing objects under their most derived one.\n')
+  write('static const eng::lua::BoundClass zor_boundClasses[] = {\n')
+  write(table.concat(rows))
+  write('};\n')
+  write('[[maybe_unused]] static const bool zor_boundClassesAdded =\n')
+  write('    eng::lua::addBoundClasses(zor_boundClasses, sizeof zor_boundClasses / sizeof zor_boundClasses[0]);\n')
 end
 
 local generatorPush = get_push_function

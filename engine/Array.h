@@ -13,6 +13,8 @@ public:
   ~Array() override;
 
   void addObject(Object* object);
+  // Room for n elements in all, so that a known number of adds allocates once.
+  void reserve(unsigned n) { m_items.reserve(n); }
   void insertObject(Object* object, unsigned index);
   void removeObjectAtIndex(unsigned index);
   void removeObject(Object* object);

@@ -15,8 +15,11 @@ Object::Object() : PelMemoryObject(), m_refCount(1), m_id(g_nextId++) {}
 Object::Object(const Object&) : PelMemoryObject(), m_refCount(1), m_id(g_nextId++) {}
 
 Object::~Object() {
-  weak::objectDestroyed(this);
-  if (DestroyObserver obs = g_destroyObserver.load()) obs(this);
+  // Most objects never meet a weak link or a script: their death costs no look-up at all.
+  if (m_marks & kWeakWatched) weak::objectDestroyed(this);
+  if (m_marks & kScriptTracked) {
+    if (DestroyObserver obs = g_destroyObserver.load(std::memory_order_relaxed)) obs(this);
+  }
 }
 
 void Object::retain() {

@@ -25,12 +25,26 @@ public:
   // The per-frame step the scheduler calls on targets scheduled for updates; empty here.
   virtual void update(float dt) { (void)dt; }
 
-  // Called from the destructor of every object (the script layer invalidates its references).
+  // Called from the destructor of an object once it was marked script-tracked (the script layer
+  // invalidates its references). Unmarked objects die without it, on any thread.
   using DestroyObserver = void (*)(Object*);
   static void setDestroyObserver(DestroyObserver observer);
+  // Set by the script layer when it first hands the object to a script; never cleared.
+  void markScriptTracked() { m_marks |= kScriptTracked; }
+  bool isScriptTracked() const { return (m_marks & kScriptTracked) != 0; }
+  // Set by the weak-link layer when a weak link to the object is first made; never cleared.
+  void markWeakWatched() { m_marks |= kWeakWatched; }
+  // True for ScriptVariant and its subclasses: the script pushes flatten arrays of variants
+  // without paying for a dynamic_cast per element.
+  bool isScriptVariant() const { return (m_marks & kScriptVariant) != 0; }
+
+protected:
+  void markScriptVariant() { m_marks |= kScriptVariant; }
 
 private:
+  enum : uint8_t { kScriptTracked = 1, kWeakWatched = 2, kScriptVariant = 4 };
   unsigned m_refCount;
+  uint8_t m_marks = 0;
   uint64_t m_id;
 };
 

@@ -18,10 +18,18 @@ size_t ReleasePool::pendingCountOf(const Object* object) const {
   return n;
 }
 
+namespace {
+// A spike (a screen load) should not keep its storage for the rest of the run.
+constexpr size_t kKeptCapacity = 4096;
+}  // namespace
+
 void ReleasePool::drain() {
   std::vector<Object*> batch;
   batch.swap(m_pending);
+  m_pending.swap(m_spare);  // releases below may add to the pool: they go to the next drain
   for (Object* o : batch) o->release();
+  batch.clear();
+  if (batch.capacity() <= kKeptCapacity && batch.capacity() > m_spare.capacity()) m_spare.swap(batch);
 }
 
 ReleasePool::~ReleasePool() { drain(); }

@@ -20,6 +20,7 @@ public:
 
 private:
   std::vector<Object*> m_pending;
+  std::vector<Object*> m_spare;  // the last drain's storage, so a frame's adds need no regrowth
 };
 
 }  // namespace eng

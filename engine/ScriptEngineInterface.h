@@ -59,7 +59,7 @@ public:
   virtual int executeLayerTouchesEvent(Layer* layer, int kind, TouchSet* touches) = 0;
   virtual int executeLayerTouchEvent(Layer* layer, int kind, Touch* touch) = 0;
   // Calls the script function of a handler id with the variant's values as arguments.
-  virtual ScriptVariant executeFunction(int handler, ScriptVariant args) = 0;
+  virtual ScriptVariant executeFunction(int handler, const ScriptVariant& args) = 0;
 
   // Without arguments.
   ScriptVariant executeFunction(int handler) { return executeFunction(handler, ScriptVariant()); }

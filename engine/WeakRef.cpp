@@ -1,5 +1,6 @@
 #include "engine/WeakRef.h"
 #include <unordered_map>
+#include "engine/Object.h"
 
 namespace eng {
 namespace weak {
@@ -12,6 +13,7 @@ std::unordered_map<const Object*, Block*>& blocks() {
 }  // namespace
 
 Block* acquire(Object* object) {
+  object->markWeakWatched();  // its destructor then looks its block up
   Block*& b = blocks()[object];
   if (!b) b = new Block{object, 0};
   ++b->refs;

@@ -3,7 +3,24 @@
 #include <cstring>
 #include "support/Assert.h"
 
+namespace {
+// Every packed script call makes and drops a record per value: each thread keeps a few
+// dropped ones for its next values instead of going back to the heap.
+struct RecordCache {
+  static constexpr size_t kKept = 64;
+  ScriptVariant::Private* records[kKept];
+  size_t count = 0;
+  bool closed = false;  // variants released by later thread-exit destructors (the release pool) go to the heap
+  ~RecordCache() {
+    while (count > 0) delete records[--count];
+    closed = true;
+  }
+};
+thread_local RecordCache t_cache;
+}  // namespace
+
 ScriptVariant::ScriptVariant(const ScriptVariant& other) : eng::Object(other), m_data(nullptr) {
+  markScriptVariant();
   setVariant(other);
 }
 
@@ -32,7 +49,13 @@ void ScriptVariant::clear() {
     default:
       break;
   }
-  delete record;
+  RecordCache& cache = t_cache;
+  if (!cache.closed && cache.count < RecordCache::kKept) {
+    record->name.clear();
+    cache.records[cache.count++] = record;
+  } else {
+    delete record;
+  }
 }
 
 void ScriptVariant::setVariant(const ScriptVariant& other) {
@@ -45,7 +68,15 @@ void ScriptVariant::setVariant(const ScriptVariant& other) {
 
 ScriptVariant::Private* ScriptVariant::newRecord(ScriptVariantType tag) {
   clear();
-  m_data = new Private{{}, tag, 1, std::string()};
+  RecordCache& cache = t_cache;
+  if (cache.closed || cache.count == 0) {
+    m_data = new Private{{}, tag, 1, std::string()};
+  } else {
+    m_data = cache.records[--cache.count];
+    std::memset(m_data->value, 0, sizeof m_data->value);
+    m_data->tag = tag;
+    m_data->refCount = 1;
+  }
   return m_data;
 }
 
@@ -73,15 +104,17 @@ void ScriptVariant::setFloat(float value) { setNumber(ScriptVariantType::Float, 
 void ScriptVariant::setString(const char* text) {
   PEL_ASSERT(text != nullptr);
   if (!text) text = "";
-  setString(std::string(text));
+  setText(text, std::strlen(text));
 }
 
-void ScriptVariant::setString(const std::string& text) {
+void ScriptVariant::setString(const std::string& text) { setText(text.data(), text.size()); }
+
+void ScriptVariant::setText(const char* text, size_t length) {
   // Copy before clear(): the text may belong to this variant's own record.
-  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  char* copy = static_cast<char*>(std::malloc(length + 1));
   if (copy) {
-    std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = '\0';
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
   }
   Private* record = newRecord(ScriptVariantType::String);
   std::memcpy(record->value, &copy, sizeof copy);

@@ -44,12 +44,13 @@ public:
   template <class T>
   static constexpr bool isValueType = !std::is_base_of_v<ScriptVariant, std::decay_t<T>>;
 
-  ScriptVariant() : m_data(nullptr) {}
+  ScriptVariant() : m_data(nullptr) { markScriptVariant(); }
   ScriptVariant(const ScriptVariant& other);
   ScriptVariant& operator=(const ScriptVariant& other);
   // One constructor for every value type; the tag is chosen by assign() below.
   template <class T, class = std::enable_if_t<isValueType<T>>>
   explicit ScriptVariant(const T& value) : m_data(nullptr) {
+    markScriptVariant();
     assign(value);
   }
   ~ScriptVariant() override;
@@ -117,6 +118,7 @@ public:
       return ScriptVariant(args...);
     } else {
       eng::Array* array = eng::Array::create();
+      array->reserve(sizeof...(Ts));
       (array->addObject(eng::autoreleased(new ScriptVariant(args))), ...);
       return ScriptVariant(array);
     }
@@ -164,6 +166,7 @@ public:
 
 private:
   Private* newRecord(ScriptVariantType tag);
+  void setText(const char* text, size_t length);
   template <class V>
   void setNumber(ScriptVariantType tag, V value);
   template <class V>

@@ -1,11 +1,9 @@
 #include "engine/script/LuaRefs.h"
 #include <climits>
-#include <mutex>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 #include <lua.hpp>
 #include "engine/Object.h"
+#include "engine/script/BoundClasses.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -13,18 +11,28 @@ namespace lua {
 
 namespace {
 
-// Registry tables, keyed by these addresses (no string lookups on every call): handler id ->
-// function, object id -> tracked userdata.
+// Registry keys of the layer's tables (handler id -> function, object id -> tracked userdata),
+// for a state reached by a coroutine of its own; an opened state finds them by reference.
 const char kHandlers = 0;
 const char kObjects = 0;
 
 int g_lastHandler = 0;  // ids count up for the life of the process, across states
 
-// Which object ids each open state tracks. Kept on the C++ side so that the destruction of an
-// object that never reached a script costs no Lua work; guarded because objects also die on
-// worker threads (those never reached a script either).
-std::mutex g_trackMutex;
-std::unordered_map<lua_State*, std::unordered_set<uint64_t>> g_tracked;
+// The open states with their tables' registry references. Main thread only, as are the objects
+// handed to scripts; an object that never reached a script dies without looking here.
+struct OpenState {
+  lua_State* L;
+  int handlers;
+  int objects;
+};
+std::vector<OpenState> g_states;
+
+const OpenState* openState(lua_State* L) {
+  for (const OpenState& s : g_states) {
+    if (s.L == L) return &s;
+  }
+  return nullptr;
+}
 
 // Object ids key the table as numbers: exact up to 2^53, far beyond any process's count.
 void getById(lua_State* L, uint64_t id) {
@@ -38,7 +46,7 @@ void setById(lua_State* L, int tableIndex, uint64_t id) {
   lua_rawset(L, tableIndex - 1);
 }
 
-void pushTable(lua_State* L, const char* key) {
+void pushTableByKey(lua_State* L, const char* key) {
   lua_pushlightuserdata(L, const_cast<char*>(key));
   lua_rawget(L, LUA_REGISTRYINDEX);
   if (!lua_istable(L, -1)) {
@@ -50,29 +58,42 @@ void pushTable(lua_State* L, const char* key) {
   }
 }
 
+void pushHandlers(lua_State* L) {
+  if (const OpenState* s = openState(L)) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, s->handlers);
+  } else {
+    pushTableByKey(L, &kHandlers);
+  }
+}
+
+void pushObjects(lua_State* L) {
+  if (const OpenState* s = openState(L)) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, s->objects);
+  } else {
+    pushTableByKey(L, &kObjects);
+  }
+}
+
 // Clears the userdata of an object id in the state: scripts keep the value, its pointer is null.
 void detach(lua_State* L, uint64_t id) {
   if (!lua_checkstack(L, 3)) return;
-  pushTable(L, &kObjects);
+  pushObjects(L);
   getById(L, id);
   if (void* ud = lua_touserdata(L, -1)) *static_cast<void**>(ud) = nullptr;
+  const bool tracked = !lua_isnil(L, -1);
   lua_pop(L, 1);
-  lua_pushnil(L);
-  setById(L, -2, id);
+  if (tracked) {
+    lua_pushnil(L);
+    setById(L, -2, id);
+  }
   lua_pop(L, 1);
 }
 
+// Only objects marked when first pushed come here. By index: the Lua work may run finalizers
+// that destroy further objects, or even close a state.
 void onObjectDestroyed(Object* object) {
   const uint64_t id = object->objectId();
-  std::vector<lua_State*> states;
-  {
-    std::lock_guard<std::mutex> lock(g_trackMutex);
-    for (auto& entry : g_tracked) {
-      if (entry.second.erase(id)) states.push_back(entry.first);
-    }
-  }
-  // Outside the lock: the Lua work may run finalizers that destroy further objects.
-  for (lua_State* L : states) detach(L, id);
+  for (size_t i = 0; i < g_states.size(); ++i) detach(g_states[i].L, id);
 }
 
 // True when the class registered under `derived` has `base` among its ancestors, by the binding
@@ -119,17 +140,22 @@ void narrow(lua_State* L, int udIndex, int mtIndex) {
 }  // namespace
 
 void openRefs(lua_State* L) {
-  pushTable(L, &kHandlers);
-  pushTable(L, &kObjects);
-  lua_pop(L, 2);
-  std::lock_guard<std::mutex> lock(g_trackMutex);
-  g_tracked[L];
+  closeRefs(L);  // a state opened again gets its references anew
+  pushTableByKey(L, &kHandlers);
+  const int handlers = luaL_ref(L, LUA_REGISTRYINDEX);
+  pushTableByKey(L, &kObjects);
+  const int objects = luaL_ref(L, LUA_REGISTRYINDEX);
+  g_states.push_back({L, handlers, objects});
   Object::setDestroyObserver(&onObjectDestroyed);
 }
 
 void closeRefs(lua_State* L) {
-  std::lock_guard<std::mutex> lock(g_trackMutex);
-  g_tracked.erase(L);
+  for (auto it = g_states.begin(); it != g_states.end(); ++it) {
+    if (it->L == L) {
+      g_states.erase(it);
+      return;
+    }
+  }
 }
 
 int retainFunction(lua_State* L, int index) {
@@ -141,7 +167,7 @@ int retainFunction(lua_State* L, int index) {
   index = index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
   if (!lua_checkstack(L, 2)) return 0;
   const int handler = ++g_lastHandler;
-  pushTable(L, &kHandlers);
+  pushHandlers(L);
   lua_pushvalue(L, index);
   lua_rawseti(L, -2, handler);
   lua_pop(L, 1);
@@ -150,9 +176,9 @@ int retainFunction(lua_State* L, int index) {
 
 bool pushFunction(lua_State* L, int handler) {
   if (handler <= 0 || !lua_checkstack(L, 2)) return false;
-  pushTable(L, &kHandlers);
+  pushHandlers(L);
   lua_rawgeti(L, -1, handler);
-  lua_remove(L, -2);
+  lua_replace(L, -2);
   if (lua_isfunction(L, -1)) return true;
   lua_pop(L, 1);
   return false;
@@ -160,7 +186,7 @@ bool pushFunction(lua_State* L, int handler) {
 
 void removeFunction(lua_State* L, int handler) {
   if (handler <= 0 || !lua_checkstack(L, 2)) return;
-  pushTable(L, &kHandlers);
+  pushHandlers(L);
   lua_pushnil(L);
   lua_rawseti(L, -2, handler);
   lua_pop(L, 1);
@@ -169,7 +195,7 @@ void removeFunction(lua_State* L, int handler) {
 size_t functionCount(lua_State* L) {
   size_t n = 0;
   if (!lua_checkstack(L, 3)) return 0;
-  pushTable(L, &kHandlers);
+  pushHandlers(L);
   lua_pushnil(L);
   while (lua_next(L, -2)) {
     ++n;
@@ -185,13 +211,21 @@ bool pushObject(lua_State* L, Object* object, const char* typeName) {
     lua_pushnil(L);
     return true;
   }
-  luaL_getmetatable(L, typeName);
-  if (lua_isnil(L, -1)) {
-    eng::logError("script type %s is not registered", typeName);
+  // The object's own class when the scripts know it: they call its methods without a cast.
+  const char* bound = boundClassName(*object);
+  bool found = false;
+  if (bound) {
+    luaL_getmetatable(L, bound);
+    found = lua_istable(L, -1);
+    if (!found) lua_pop(L, 1);
+  }
+  if (!found) {
+    luaL_getmetatable(L, typeName);
+    if (lua_isnil(L, -1)) eng::logError("script type %s is not registered", typeName);
   }
   const int mt = lua_gettop(L);
   const uint64_t id = object->objectId();
-  pushTable(L, &kObjects);
+  pushObjects(L);
   getById(L, id);
   if (lua_isuserdata(L, -1)) {
     if (!lua_isnil(L, mt)) narrow(L, lua_gettop(L), mt);
@@ -207,8 +241,7 @@ bool pushObject(lua_State* L, Object* object, const char* typeName) {
     lua_setfenv(L, -2);
     lua_pushvalue(L, -1);
     setById(L, -3, id);
-    std::lock_guard<std::mutex> lock(g_trackMutex);
-    g_tracked[L].insert(id);
+    object->markScriptTracked();
   }
   lua_replace(L, mt);
   lua_pop(L, 1);
@@ -216,19 +249,16 @@ bool pushObject(lua_State* L, Object* object, const char* typeName) {
 }
 
 void removeObject(lua_State* L, Object* object) {
-  if (!object) return;
-  {
-    std::lock_guard<std::mutex> lock(g_trackMutex);
-    auto it = g_tracked.find(L);
-    if (it == g_tracked.end() || !it->second.erase(object->objectId())) return;
-  }
-  detach(L, object->objectId());
+  if (object && object->isScriptTracked()) detach(L, object->objectId());
 }
 
 bool isTracked(lua_State* L, const Object* object) {
-  std::lock_guard<std::mutex> lock(g_trackMutex);
-  auto it = g_tracked.find(L);
-  return object && it != g_tracked.end() && it->second.count(object->objectId()) != 0;
+  if (!object || !object->isScriptTracked() || !lua_checkstack(L, 3)) return false;
+  pushObjects(L);
+  getById(L, object->objectId());
+  const bool tracked = lua_isuserdata(L, -1) != 0;
+  lua_pop(L, 2);
+  return tracked;
 }
 
 }  // namespace lua

@@ -12,8 +12,8 @@ class Object;
 
 namespace lua {
 
-// Installs the layer's registry tables in the state and starts watching object destruction for
-// it. Call closeRefs before lua_close (finalizers run by lua_close must not reach the state).
+// Installs the layer's registry tables in the state (held by registry references, so calls
+// find them without a key look-up) and starts watching the destruction of tracked objects. Call closeRefs before lua_close (finalizers run by lua_close must not reach the state).
 void openRefs(lua_State* L);
 void closeRefs(lua_State* L);
 
@@ -31,9 +31,12 @@ size_t functionCount(lua_State* L);
 constexpr const char kObjectType[] = "eng::Object";
 
 // Pushes the object as its one tracked script value (nil for null). The first push creates it
-// under the given type name; a later push under a type derived from the current one (in the
-// binding layer's class tree) narrows it. The object is not retained. Needs 6 free stack slots;
-// without them it pushes nothing and returns false (it never raises a Lua error).
+// under the object's most derived bound class (BoundClasses.h), or the given type name when the
+// state knows no such class; a later push under a type derived from the current one (in the
+// binding layer's class tree) narrows it. The first push marks the object script-tracked, and
+// only marked objects cost the layer anything when they die. The object is not retained. Needs
+// 6 free stack slots; without them it pushes nothing and returns false (it never raises a Lua
+// error). Main thread only, as are the objects handed to scripts.
 bool pushObject(lua_State* L, Object* object, const char* typeName);
 // Detaches the object's script value: the value stays in the scripts but reads as null.
 void removeObject(lua_State* L, Object* object);

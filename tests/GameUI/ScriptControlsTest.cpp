@@ -49,14 +49,13 @@ TEST_F(ScriptControlsTest, DragEventsReachTheScript) {
     dst = control(200)
     src:setDragType(2, 9)
     dst:setAcceptDrag(2)
-    -- Objects inside event arguments come as engine objects: the script casts them.
-    local function event(e) return tolua.cast(e, 'CZorDragEvent') end
+    -- Objects inside event arguments come as their own class: no cast before calling them.
     src:RegisterControlHandle(DragBegin, function(e)
-      pos = event(e):getPos()
-      log[#log + 1] = 'begin ' .. event(e):getValue()
+      pos = e:getPos()
+      log[#log + 1] = 'begin ' .. e:getValue() .. ' ' .. tolua.type(e)
     end)
     dst:RegisterControlHandle(DragAccept, function(self, c, e)
-      log[#log + 1] = 'accept ' .. tostring(self == dst) .. ' ' .. tostring(c == dst) .. ' ' .. event(e):getType()
+      log[#log + 1] = 'accept ' .. tostring(self == dst) .. ' ' .. tostring(c == dst) .. ' ' .. e:getType()
     end, true)
     src:RegisterControlHandle(DragEnd, function(e) log[#log + 1] = 'end' end)
     src:RegisterControlHandle(DragClicked, function(c) log[#log + 1] = 'clicked ' .. tostring(c == src) end)
@@ -66,7 +65,7 @@ TEST_F(ScriptControlsTest, DragEventsReachTheScript) {
   step(1, 0.11f);
   move(250, 50);
   up(250, 50);
-  EXPECT_EQ(eval(L, "table.concat(log, ';')"), "clicked true;end;begin 9;accept true true 2;end");
+  EXPECT_EQ(eval(L, "table.concat(log, ';')"), "clicked true;end;begin 9 CZorDragEvent;accept true true 2;end");
   EXPECT_EQ(eval(L, "pos.x .. ',' .. pos.y"), "50,50");  // a copy: still there
 }
 

@@ -104,7 +104,7 @@ TEST_F(ScriptKitControlsTest, ComboBoxChoiceReachesTheScriptOnce) {
   ASSERT_EQ(run(L, "c:setCurrentIndex(1)"), "");
   EXPECT_EQ(eval(L, "table.concat(got, ',') .. ' ' .. c:getCurrentIndex() .. ' ' .. c:getCurrentText() .. ' ' .. c:count()"),
             "1 1 gold 2");
-  EXPECT_EQ(eval(L, "tolua.cast(c:getCurrentValue(), 'eng::StringObject'):getCString()"), "g");
+  EXPECT_EQ(eval(L, "c:getCurrentValue():getCString()"), "g");
   EXPECT_EQ(eval(L, "tostring(c:getItemText(5))"), "nil");
 }
 

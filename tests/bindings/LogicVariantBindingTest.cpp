@@ -127,7 +127,9 @@ TEST_F(LogicVariantBinding, ADestroyedObjectRaisesTheSelfError) {
             "0");
 }
 
-TEST_F(LogicVariantBinding, AnObjectFirstSeenAsItsBaseGetsItsOwnClassLater) {
+// getObject is bound as returning eng::Object: the script still gets the element's own class,
+// and the same value the list hands out.
+TEST_F(LogicVariantBinding, AnObjectReachesScriptsAsItsOwnClass) {
   LogicVariant* element = LogicVariant::createWithInt(42);
   LogicVariant* holder = LogicVariant::createWithObject(element);
   LogicVariant* list = LogicVariant::createArray();
@@ -136,9 +138,9 @@ TEST_F(LogicVariantBinding, AnObjectFirstSeenAsItsBaseGetsItsOwnClassLater) {
   lua_setglobal(L, "holder");
   stack->pushObject(list, "LogicVariant");
   lua_setglobal(L, "list");
-  EXPECT_EQ(luatest::eval(L, "pcall(function() return holder:getObject():getInt() end)"), "false");
-  EXPECT_EQ(luatest::eval(L, "list:at(0):getInt()"), "42");
-  EXPECT_EQ(luatest::eval(L, "holder:getObject():getInt()"), "42");  // the same value, narrowed
+  EXPECT_EQ(luatest::eval(L, "tolua.type(holder:getObject())"), "LogicVariant");
+  EXPECT_EQ(luatest::eval(L, "holder:getObject():getInt()"), "42");
+  EXPECT_EQ(luatest::eval(L, "rawequal(holder:getObject(), list:at(0))"), "true");
 }
 
 }  // namespace

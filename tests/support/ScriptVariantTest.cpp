@@ -1,5 +1,6 @@
 #include "support/ScriptVariant.h"
 #include <gtest/gtest.h>
+#include <cstring>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -141,6 +142,25 @@ TEST(ScriptVariant, NameIsSharedAndNeedsARecord) {
   ScriptVariant empty;
   EXPECT_EQ(assertionsDuring([&] { empty.setName("n"); }), std::vector<std::string>{"function:setName line:316"});
   EXPECT_TRUE(empty.isNull());
+}
+
+// Dropped records are reused: a new value starts with nothing of an earlier one.
+TEST(ScriptVariant, ANewValueCarriesNothingOfADroppedOne) {
+  for (int round = 0; round < 3; ++round) {
+    {
+      ScriptVariant old(1234567890123ll);
+      old.setName("stale");
+      ScriptVariant text("gone");
+      text.setName("stale");
+    }
+    ScriptVariant fresh(true);
+    EXPECT_EQ(fresh.constData()->name, "") << round;
+    EXPECT_EQ(fresh.constData()->refCount, 1);
+    fresh.setShort(7);
+    unsigned char slot[8];
+    std::memcpy(slot, fresh.constData()->value, sizeof slot);
+    EXPECT_EQ(slot[2] | slot[3] | slot[4] | slot[5] | slot[6] | slot[7], 0) << round;  // nothing left above the short
+  }
 }
 
 TEST(ScriptVariant, EmptyVariant) {

@@ -71,7 +71,7 @@ TEST_F(MapScriptTest, AScriptBuildsATiledMapAndHearsItsEvents) {
     local r = map:GetMapObjectRectToScreen(obj)
     eq(r.origin.x, 460, 'rect x') eq(r.origin.y, 300, 'rect y') eq(r.size.width, 40, 'rect width')
     map:RegisterControlHandle(MapEvent_ObjectChicked, function(o)
-      log[#log + 1] = 'tap ' .. (o and tolua.cast(o, 'CMapObject'):GetID() or 'nothing')
+      log[#log + 1] = 'tap ' .. (o and o:GetID() or 'nothing')
     end)
     map:RegisterControlHandle(MapEvent_MoveEnd, function(m, x, y)
       log[#log + 1] = string.format('moved %s %d %d', tostring(m == map), x, y)

@@ -45,8 +45,8 @@ eq(label:getDelegate(), shared, 'the global delegate stands in')
 -- Through the shared delegate the replace handler answers.
 shared:registerScriptReplaceString(function(key, value, out)
   asked = key .. '=' .. value
-  -- The host pushes engine objects under the object base type.
-  tolua.cast(out, 'eng::StringObject'):setString('#<color>FF0000</color>OK')
+  -- The answer object arrives as its own class.
+  out:setString('#<color>FF0000</color>OK')
 end)
 label:SetText('#<replace>T,2601021705</replace>')
 eq(asked, 'T=2601021705', 'the replace handler was asked')

@@ -1,6 +1,6 @@
 -- Configuration trees loaded from the bundle: text keys, integer keys, sessions and leaves. A
--- node comes back as an engine object; a leaf is read as the string object it is.
-local function text(object) return object and tolua.cast(object, 'eng::StringObject'):getCString() end
+-- node comes back as its own class; a leaf is read as the string object it is.
+local function text(object) return object and object:getCString() end
 local tree = CTreeNodeSet:createWithConfigured('config/tree.xml')
 check(tree ~= nil, 'createWithConfigured')
 eq(tolua.type(tree), 'CTreeNodeSet', 'a tracked tree')
