@@ -5,6 +5,7 @@
 #include "engine/Animation.h"
 #include "engine/Factory.h"
 #include "engine/ScriptEngineInterface.h"
+#include "support/ScriptVariant.h"
 #include "support/Assert.h"
 
 CZorAnimateGroup* CZorAnimateGroup::create() { return eng::createWith<CZorAnimateGroup>(); }

@@ -15,6 +15,7 @@
 #include <typeinfo>
 #include "GameUI/GUILayer.h"
 #include "engine/ScriptEngineInterface.h"
+#include "support/ScriptVariant.h"
 #include "engine/WeakRef.h"
 
 enum GamePriority {

@@ -6,6 +6,7 @@
 #include <vector>
 #include "PelSpriptModule/PelLuaValue.h"
 #include "engine/ScriptEngineInterface.h"
+#include "support/ScriptVariant.h"
 
 class CPelLuaStack;
 struct lua_State;
@@ -47,6 +48,7 @@ public:
   // Path 1: the variant's values as the arguments; handler 0 gives an Int 0 variant, anything
   // else an empty variant (script results never come back).
   ScriptVariant executeFunction(int handler, const ScriptVariant& args) override;
+  void executeHandler(int handler) override { executeFunction(handler); }
   // Path 2: each value pushed as it is (dictionaries and arrays as tables).
   void executeFunction(int handler, const std::vector<CPelLuaValue>& values);
 

@@ -2,6 +2,7 @@
 #include "PelStore/StoreParam.h"
 #include "config/ClientSettings.h"
 #include "engine/ScriptEngineInterface.h"
+#include "support/ScriptVariant.h"
 #include "support/Assert.h"
 #include "support/JsonRead.h"
 #include "support/Log.h"

@@ -27,7 +27,7 @@ Rect MenuItem::rect() const {
 void MenuItem::fireScriptEvent(int event) {
   int handler = getScriptEvent(event);
   if (handler == 0) return;
-  if (ScriptEngineInterface* e = ScriptEngineManager::shared()->getScriptEngine()) e->executeFunction(handler);
+  if (ScriptEngineInterface* e = ScriptEngineManager::shared()->getScriptEngine()) e->executeHandler(handler);
 }
 
 void MenuItem::activate() {

@@ -5,7 +5,9 @@
 // An engine that overrides executeFunction should add `using ScriptEngineInterface::executeFunction;`
 // so that the conveniences below stay visible through it.
 #pragma once
-#include "support/ScriptVariant.h"
+
+// The script value type belongs to the script engine; the engine only names it.
+class ScriptVariant;
 
 namespace eng {
 
@@ -60,14 +62,14 @@ public:
   virtual int executeLayerTouchEvent(Layer* layer, int kind, Touch* touch) = 0;
   // Calls the script function of a handler id with the variant's values as arguments.
   virtual ScriptVariant executeFunction(int handler, const ScriptVariant& args) = 0;
+  // The same without arguments, the results dropped: the engine's own events.
+  virtual void executeHandler(int handler) = 0;
 
-  // Without arguments.
-  ScriptVariant executeFunction(int handler) { return executeFunction(handler, ScriptVariant()); }
-  // The values packed as ScriptVariant::create packs them (one value as itself, more as an array).
+  // Without arguments, and with values packed as ScriptVariant::create packs them (one value as
+  // itself, more as an array): defined with the variant, which every caller needs for the result.
+  ScriptVariant executeFunction(int handler);
   template <class... T>
-  ScriptVariant executeFunction(int handler, T... values) {
-    return executeFunction(handler, ScriptVariant::create<T...>(values...));
-  }
+  ScriptVariant executeFunction(int handler, T... values);
 };
 
 // Holds the current script engine (owned: replacing or removing it deletes it).

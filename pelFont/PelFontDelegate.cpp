@@ -8,6 +8,7 @@
 #include "engine/Dictionary.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "support/ScriptVariant.h"
 #include "engine/StringObject.h"
 #include "pelFont/MarkupScan.h"
 #include "support/Log.h"

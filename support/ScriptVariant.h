@@ -175,3 +175,15 @@ private:
 
   Private* m_data;
 };
+
+// The script engine's call conveniences, which need the variant whole.
+#include "engine/ScriptEngineInterface.h"
+
+inline ScriptVariant eng::ScriptEngineInterface::executeFunction(int handler) {
+  return executeFunction(handler, ScriptVariant());
+}
+
+template <class... T>
+ScriptVariant eng::ScriptEngineInterface::executeFunction(int handler, T... values) {
+  return executeFunction(handler, ScriptVariant::create<T...>(values...));
+}

@@ -2,6 +2,7 @@
 #include "PelSpriptModule/PelLuaEngine.h"
 #include "engine/ReleasePool.h"
 #include "engine/ScriptEngineInterface.h"
+#include "support/ScriptVariant.h"
 #include "support/Log.h"
 
 const char* const CLogicHandler::ScriptMethod_OnEnter = "OnEnter";

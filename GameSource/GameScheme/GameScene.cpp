@@ -2,6 +2,7 @@
 #include "GameSource/GameScheme/GameManager.h"
 #include "GameSource/GameScheme/GameScheme.h"
 #include "engine/ScriptEngineInterface.h"
+#include "support/ScriptVariant.h"
 #include "support/Log.h"
 #include "support/ScreenHelper.h"
 

@@ -4,6 +4,7 @@
 #include "engine/Array.h"
 #include "engine/Factory.h"
 #include "engine/ScriptEngineInterface.h"
+#include "support/ScriptVariant.h"
 #include "engine/Animation.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"

@@ -7,6 +7,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItems.h"
 #include "engine/ScriptEngineInterface.h"
+#include "support/ScriptVariant.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"

@@ -5,6 +5,7 @@
 #include "engine/Factory.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/ScriptEngineInterface.h"
+#include "support/ScriptVariant.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Touch.h"
 #include "support/Assert.h"
