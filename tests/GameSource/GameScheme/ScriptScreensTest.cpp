@@ -82,7 +82,7 @@ TEST_F(ScriptScreensTest, APelButtonWithoutPicturesIsClickedAnywhereInItsContent
     clicks = 0
     s = CGameScheme:createScheme('ui/button.json')
     scene:addChild(s)
-    local b = tolua.cast(s:getElement('go'), 'CZorButton')
+    local b = s:getElement('go')
     b:RegisterControlHandle(ButtonEventChicked, function() clicks = clicks + 1 end)
     corner = b:convertToWorldSpace(eng.Point(58, 18))
   )"), "");

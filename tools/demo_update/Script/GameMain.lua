@@ -23,16 +23,15 @@ local manager = CGameManager:shread()
 manager:runScheme('Scheme/Main.json')
 -- The game scene holds the screen as its only child.
 local scene = manager:getCurrRunNode()
-local screen = scene and tolua.cast(scene:getChildByTag(-1), 'CGameScheme')
+local screen = scene and scene:getChildByTag(-1)
 if not screen then
   mark('screen Scheme/Main.json missing')
   return
 end
 mark('screen ' .. screen:getName())
 OperationPlatform:GetLoginUin()  -- the channel account the login screens would show
-local function label(name) return tolua.cast(screen:getElement(name), 'LabelPelFont') end
-local roleName, roleLevel, status = label('RoleName'), label('RoleLevel'), label('Status')
-local serverList = tolua.cast(screen:getElement('ServerList'), 'CListView')
+local roleName, roleLevel, status = screen:getElement('RoleName'), screen:getElement('RoleLevel'), screen:getElement('Status')
+local serverList = screen:getElement('ServerList')
 
 local function show(text)
   if status then status:SetText(text) end
