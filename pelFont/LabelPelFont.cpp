@@ -202,13 +202,21 @@ void LabelPelFont::updateLabel() {
   placeLines();
 }
 
-LabelPelFont::FontSprite* LabelPelFont::spriteAt(size_t index) {
+// A sprite of its parent's texture keeps any batch's rule, so the sprite's checks (casts and a
+// walk up the tree) are spared for it: new sprites get their texture before they are added, and
+// setting it again unchanged costs nothing.
+void LabelPelFont::addSameTextureChild(eng::Sprite* parent, eng::Sprite* child, int zOrder, int tag) {
+  if (child->getTexture() == parent->getTexture()) parent->eng::Node::addChild(child, zOrder, tag);
+  else parent->addChild(child, zOrder, tag);
+}
+
+LabelPelFont::FontSprite* LabelPelFont::spriteAt(size_t index, eng::Texture2D* texture) {
   if (index >= m_children.size()) m_children.resize(index + 1, nullptr);
   if (!m_children[index]) {
     FontSprite* sprite = new FontSprite;
     if (!sprite) return nullptr;
-    sprite->init();
-    addChild(sprite, int(index), int(index));
+    sprite->initWithTexture(texture, eng::Rect(), false);
+    addSameTextureChild(this, sprite, int(index), int(index));
     sprite->release();
     m_children[index] = sprite;
   }
@@ -234,7 +242,7 @@ void LabelPelFont::buildSprites() {
       continue;
     } else if (isImage(c)) {
       eng::SpriteFrame* frame = getImageElement(c);
-      if (!frame || !(sprite = spriteAt(i))) continue;
+      if (!frame || !(sprite = spriteAt(i, frame->getTexture()))) continue;
       sprite->isGlyph = false;
       sprite->frame = frame;
       sprite->glyph = nullptr;
@@ -249,7 +257,7 @@ void LabelPelFont::buildSprites() {
       continue;
     } else {
       tgaGlyphData* glyph = m_atlas->getGlyph(c);
-      if (!glyph || !(sprite = spriteAt(i))) continue;
+      if (!glyph || !(sprite = spriteAt(i, texture))) continue;
       sprite->isGlyph = true;
       sprite->glyph = glyph;
       sprite->frame = nullptr;
@@ -264,8 +272,8 @@ void LabelPelFont::buildSprites() {
         if (!outline) {
           outline = new FontStrokerSprite;
           if (outline) {
-            outline->init();
-            sprite->addChild(outline, -1, 0);
+            outline->initWithTexture(texture, eng::Rect(), false);
+            addSameTextureChild(sprite, outline, -1, 0);
             outline->release();
           }
         }

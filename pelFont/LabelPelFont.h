@@ -111,7 +111,8 @@ private:
   int advanceOf(const FontSprite* sprite) const;
   int lineWidth(const Line& line) const;
   textlines::StepOf stepOf() const;
-  FontSprite* spriteAt(size_t index);
+  FontSprite* spriteAt(size_t index, eng::Texture2D* texture);
+  static void addSameTextureChild(eng::Sprite* parent, eng::Sprite* child, int zOrder, int tag);
   void clearImages();
 
   PelFont* m_font;

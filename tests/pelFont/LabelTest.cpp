@@ -334,4 +334,43 @@ TEST_F(LabelDrawing, GlyphBoxesMatchFreeTypesMetrics) {
   }
 }
 
+// Sprites are reused by index: a label laid out again draws what a fresh label with the
+// same text draws, whatever stood at those indices before (more glyphs, an image).
+TEST_F(LabelDrawing, ALabelLaidOutAgainDrawsWhatAFreshLabelDraws) {
+  PelFontDelegate* delegate = PelFontDelegate::create();
+  delegate->AddImage("coin", eng::SpriteFrame::createWithTexture(
+                                 enginetest::texelTexture(2, 2, std::vector<eng::Color4B>(4, {0, 255, 0, 255})),
+                                 eng::Rect(0, 0, 2, 2)));
+  auto drawn = [&](const std::vector<const char*>& texts) {
+    LabelPelFont* l = LabelPelFont::Create("sans");
+    l->SetDelegate(delegate);
+    l->SetFontSize(20);
+    l->setAnchorPoint(eng::Point(0, 0));
+    l->setPosition(4, 20);
+    for (const char* text : texts) l->SetText(text);
+    scene->addChild(l);
+    l->release();
+    enginetest::Frame f = render();
+    l->removeFromParent();
+    return f;
+  };
+  const struct {
+    const char* name;
+    const char* before;
+    const char* text;
+  } cases[] = {
+      {"a longer text before", "#<color>FF0000</color>Hello world", "Hi"},
+      {"a shorter text before", "Hi", "#<color>FF0000</color>Hello world"},
+      {"an image where a glyph goes", "#<image>coin</image>B", "AB"},
+      {"a glyph where an image goes", "AB", "#<image>coin</image>B"},
+  };
+  for (const auto& c : cases) {
+    const enginetest::Frame fresh = drawn({c.text});
+    const enginetest::Frame again = drawn({c.before, c.text});  // the last frame: saved when it differs
+    EXPECT_TRUE(again.pixels() == fresh.pixels()) << c.name;
+    if (again.pixels() != fresh.pixels()) context->saveFrameToPNG(framePath(again.index()));
+  }
+  delegate->release();
+}
+
 }  // namespace
