@@ -1,6 +1,7 @@
 #include "PelSpriptModule/PelLuaPush.h"
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <lua.hpp>
 #include "engine/script/LuaRefs.h"
 #include "support/Assert.h"
@@ -15,17 +16,32 @@ namespace {
 constexpr int kMaxNesting = 64;
 constexpr int kValueRoom = 8;  // room for one value: an object push needs the most
 
+// The value slot of a record read as its type: the pushes switch on the tag once and need not
+// go through the getters, which check the tag again.
+template <class V>
+V slotAs(const ScriptVariant::Private& record) {
+  V value;
+  std::memcpy(&value, record.value, sizeof value);
+  return value;
+}
+
+const eng::Array* itemsOf(const ScriptVariant::Private& record) {
+  return static_cast<const eng::Array*>(slotAs<eng::Object*>(record));
+}
+
 // The number of values one variant flattens into, or -1 when it nests too deep. Counted before
 // anything is pushed, so that the room is checked once and a refused call pushes nothing.
 int countLeaves(const ScriptVariant& v, int depth) {
   if (depth > kMaxNesting) return -1;
-  switch (v.getType()) {
+  const ScriptVariant::Private* record = v.constData();
+  if (!record) return 0;
+  switch (record->tag) {
     case ScriptVariantType::Invalid:
     case ScriptVariantType::Long:
       return 0;
     case ScriptVariantType::Array: {
       int n = 0;
-      if (const eng::Array* items = v.getArray()) {
+      if (const eng::Array* items = itemsOf(*record)) {
         for (eng::Object* item : *items) {
           const bool isVariant = item && item->isScriptVariant();
           PEL_ASSERT(isVariant);  // flattened arrays hold variants only
@@ -42,72 +58,94 @@ int countLeaves(const ScriptVariant& v, int depth) {
   }
 }
 
-// Pushes one value that is not an array; the room was checked by the caller.
-void pushLeaf(lua_State* L, const ScriptVariant& v) {
-  switch (v.getType()) {
-    case ScriptVariantType::Bool:
-      lua_pushboolean(L, v.getBool());
-      break;
-    case ScriptVariantType::Char:
-      lua_pushinteger(L, v.getChar());  // 0..255, char being signed here or not
-      break;
-    case ScriptVariantType::Int:
-      lua_pushinteger(L, v.getInt());
-      break;
-    case ScriptVariantType::Short:
-      lua_pushinteger(L, v.getShort());
-      break;
-    case ScriptVariantType::Int64:
-      lua_pushnumber(L, static_cast<lua_Number>(v.getInt64()));
-      break;
-    case ScriptVariantType::Uint8:
-      lua_pushinteger(L, v.getUint8());
-      break;
-    case ScriptVariantType::Uint16:
-      lua_pushinteger(L, v.getUint16());
-      break;
-    case ScriptVariantType::Uint32:
-      // Through the signed 32-bit push: 2^31 and above arrive negative, as the scripts expect.
-      lua_pushinteger(L, static_cast<int32_t>(v.getUint32()));
-      break;
-    case ScriptVariantType::Uint64:
-      lua_pushnumber(L, static_cast<lua_Number>(v.getUint64()));
-      break;
-    case ScriptVariantType::Double:
-      lua_pushnumber(L, v.getDouble());
-      break;
-    case ScriptVariantType::Float:
-      lua_pushnumber(L, v.getFloat());
-      break;
-    case ScriptVariantType::String:
-      lua_pushstring(L, v.getString());
-      break;
-    case ScriptVariantType::Object:
-      eng::lua::pushObject(L, v.getObject(), eng::lua::kObjectType);
-      break;
-    default:  // pushLeaves() hands over no others
-      lua_pushnil(L);
-      break;
-  }
-}
+// Pushes what countLeaves() would count, in order, in the same pass: the room is checked a chunk
+// at a time as values go on. False (values left pushed) past the nesting limit or without room.
+constexpr int kRoomChunk = 32;
+struct Pusher {
+  lua_State* L;
+  int pushed = 0;
+  int room = 0;  // values that still fit without another check
 
-// Pushes what countLeaves() counted, in order.
-void pushLeaves(lua_State* L, const ScriptVariant& v) {
-  switch (v.getType()) {
+  bool leaves(const ScriptVariant& v, int depth);
+};
+
+bool Pusher::leaves(const ScriptVariant& v, int depth) {
+  if (depth > kMaxNesting) return false;
+  const ScriptVariant::Private* record = v.constData();
+  if (!record) return true;
+  const ScriptVariant::Private& r = *record;
+  switch (r.tag) {
     case ScriptVariantType::Invalid:
     case ScriptVariantType::Long:
-      return;
+      return true;
     case ScriptVariantType::Array:
-      if (const eng::Array* items = v.getArray()) {
+      if (const eng::Array* items = itemsOf(r)) {
         for (eng::Object* item : *items) {
-          if (item && item->isScriptVariant()) pushLeaves(L, *static_cast<const ScriptVariant*>(item));
+          if (item && item->isScriptVariant() &&
+              !leaves(*static_cast<const ScriptVariant*>(item), depth + 1)) {
+            return false;
+          }
         }
       }
-      return;
+      return true;
     default:
-      pushLeaf(L, v);
-      return;
+      break;
   }
+  // Beyond the values: an object push's own room, the function and the message handler.
+  if (room == 0) {
+    if (!lua_checkstack(L, kRoomChunk + kValueRoom + 2)) return false;
+    room = kRoomChunk;
+  }
+  --room;
+  ++pushed;
+  switch (r.tag) {
+    case ScriptVariantType::Bool:
+      lua_pushboolean(L, slotAs<unsigned char>(r) != 0);
+      return true;
+    case ScriptVariantType::Char:
+      lua_pushinteger(L, slotAs<unsigned char>(r));  // 0..255, char being signed here or not
+      return true;
+    case ScriptVariantType::Int:
+      lua_pushinteger(L, slotAs<int32_t>(r));
+      return true;
+    case ScriptVariantType::Short:
+      lua_pushinteger(L, slotAs<int16_t>(r));
+      return true;
+    case ScriptVariantType::Int64:
+      lua_pushnumber(L, static_cast<lua_Number>(slotAs<int64_t>(r)));
+      return true;
+    case ScriptVariantType::Uint8:
+      lua_pushinteger(L, slotAs<uint8_t>(r));
+      return true;
+    case ScriptVariantType::Uint16:
+      lua_pushinteger(L, slotAs<uint16_t>(r));
+      return true;
+    case ScriptVariantType::Uint32:
+      // Through the signed 32-bit push: 2^31 and above arrive negative, as the scripts expect.
+      lua_pushinteger(L, static_cast<int32_t>(slotAs<uint32_t>(r)));
+      return true;
+    case ScriptVariantType::Uint64:
+      lua_pushnumber(L, static_cast<lua_Number>(slotAs<uint64_t>(r)));
+      return true;
+    case ScriptVariantType::Double:
+      lua_pushnumber(L, slotAs<double>(r));
+      return true;
+    case ScriptVariantType::Float:
+      lua_pushnumber(L, slotAs<float>(r));
+      return true;
+    case ScriptVariantType::String: {
+      const char* text = slotAs<const char*>(r);
+      lua_pushstring(L, text ? text : "");
+      return true;
+    }
+    case ScriptVariantType::Object:
+      eng::lua::pushObject(L, slotAs<eng::Object*>(r), eng::lua::kObjectType);
+      return true;
+    default:
+      break;
+  }
+  lua_pushnil(L);  // a tag no setter makes; counted as one value
+  return true;
 }
 
 }  // namespace
@@ -169,14 +207,24 @@ bool array(lua_State* L, const CPelLuaValueArray& items) {
 }
 
 bool variant(lua_State* L, const ScriptVariant& v, int& count) {
+  const int base = lua_gettop(L);
+  Pusher pusher{L};
+  if (pusher.leaves(v, 0) && pusher.pushed <= 8000) {
+    count += pusher.pushed;
+    return true;
+  }
+  // Refused in passing: counting first decides, and says why, as a refusal always did.
+  lua_settop(L, base);
   const int n = countLeaves(v, 0);
   // Beyond the values: an object push's own room, the function and the message handler.
   if (n < 0 || n > 8000 || !lua_checkstack(L, n + kValueRoom + 2)) {
     Dov::XLogError("script call refused: %d argument values do not fit the Lua stack", n);
     return false;
   }
-  pushLeaves(L, v);
-  count += n;
+  Pusher again{L};
+  again.room = n;  // checked above in one go
+  again.leaves(v, 0);
+  count += again.pushed;
   return true;
 }
 

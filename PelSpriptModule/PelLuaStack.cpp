@@ -376,9 +376,10 @@ int CPelLuaStack::callAndFinish(int numArgs, int handlerIndex) {
     return 0;
   }
   int result = 0;
-  if (lua_type(L, -1) == LUA_TNUMBER) {
+  const int type = lua_type(L, -1);
+  if (type == LUA_TNUMBER) {
     result = eng::lua::toInteger<int>(lua_tonumber(L, -1));
-  } else if (lua_isboolean(L, -1)) {
+  } else if (type == LUA_TBOOLEAN) {
     result = lua_toboolean(L, -1) ? 1 : 0;
   }
   lua_pop(L, handlerIndex ? 2 : 1);

@@ -40,7 +40,7 @@ void ScriptVariant::clear() {
   std::memcpy(&pointer, record->value, sizeof pointer);
   switch (record->tag) {
     case ScriptVariantType::String:
-      std::free(pointer);
+      if (pointer != record->shortText) std::free(pointer);
       break;
     case ScriptVariantType::Object:
     case ScriptVariantType::Array:
@@ -70,7 +70,7 @@ ScriptVariant::Private* ScriptVariant::newRecord(ScriptVariantType tag) {
   clear();
   RecordCache& cache = t_cache;
   if (cache.closed || cache.count == 0) {
-    m_data = new Private{{}, tag, 1, std::string()};
+    m_data = new Private{{}, tag, 1, std::string(), {}};
   } else {
     m_data = cache.records[--cache.count];
     std::memset(m_data->value, 0, sizeof m_data->value);
@@ -111,6 +111,17 @@ void ScriptVariant::setString(const std::string& text) { setText(text.data(), te
 
 void ScriptVariant::setText(const char* text, size_t length) {
   // Copy before clear(): the text may belong to this variant's own record.
+  constexpr size_t kShort = sizeof(Private::shortText);
+  if (length < kShort) {
+    char local[kShort];
+    std::memcpy(local, text, length);
+    local[length] = '\0';
+    Private* record = newRecord(ScriptVariantType::String);
+    std::memcpy(record->shortText, local, length + 1);
+    char* inside = record->shortText;
+    std::memcpy(record->value, &inside, sizeof inside);
+    return;
+  }
   char* copy = static_cast<char*>(std::malloc(length + 1));
   if (copy) {
     std::memcpy(copy, text, length);

@@ -39,6 +39,8 @@ public:
     ScriptVariantType tag;
     int32_t refCount;
     std::string name;
+    // Short texts live here (the slot then points at it): most packed texts need no heap block.
+    char shortText[16];
   };
 
   template <class T>

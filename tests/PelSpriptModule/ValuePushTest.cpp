@@ -114,6 +114,19 @@ TEST_F(ValuePush, ManyArgumentsWorkOrAreRefusedCleanly) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// Close to the limit the room is only there when asked for in one go, not a chunk at a time.
+TEST_F(ValuePush, AListJustBelowTheLimitIsPushedWhole) {
+  LogicVariant* list = LogicVariant::createArray();
+  for (int i = 0; i < 7990; ++i) list->addVariantWithInt(i);
+  int count = 0;
+  EXPECT_TRUE(stack->PushVariant(*list, count));
+  EXPECT_EQ(count, 7990);
+  ASSERT_EQ(lua_gettop(L), 7990);
+  EXPECT_EQ(lua_tointeger(L, 1), 0);
+  EXPECT_EQ(lua_tointeger(L, -1), 7989);
+  stack->clean();
+}
+
 TEST_F(ValuePush, AListThatHoldsItselfIsRefused) {
   LogicVariant* list = LogicVariant::createArray();
   list->addVariantWithInt(1);

@@ -272,6 +272,29 @@ TEST(ScriptVariant, SettingAStringFromItsOwnText) {
   EXPECT_STREQ(v.getString(), "kept");
 }
 
+// Texts short enough to sit in the record and those that need their own block, around the
+// edge between them: copies share the text, a record that dies takes its text along, and a
+// text set from the variant's own survives its record being freed (kept records full).
+TEST(ScriptVariant, TextsOfEveryLengthOutliveTheirRecord) {
+  const std::string cases[] = {"", "a", std::string(15, 's'), std::string(16, 'l'), std::string(300, 'x')};
+  for (const std::string& text : cases) {
+    ScriptVariant v(text);
+    ScriptVariant copy(v);
+    EXPECT_EQ(copy.getString(), v.getString()) << text.size();
+    {
+      std::vector<ScriptVariant> many(100, ScriptVariant(1));
+      for (ScriptVariant& m : many) m.setInt(2);  // 100 records dropped at once: the kept ones fill up
+    }
+    copy.clear();
+    v.setString(v.getString());
+    EXPECT_EQ(std::string(v.getString()), text);
+    ScriptVariant other(v);
+    v.setString("changed");
+    EXPECT_EQ(std::string(other.getString()), text);
+    EXPECT_STREQ(v.getString(), "changed");
+  }
+}
+
 TEST(ScriptVariantCreate, OneArgumentIsAPlainVariant) {
   EXPECT_EQ(ScriptVariant::create<unsigned short>(7).getType(), T::Uint16);
   EXPECT_EQ(ScriptVariant::create<bool>(true).getType(), T::Bool);
